@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 int FailUnscriptedBox(void*, HWND, LPCSTR text, LPCSTR caption, UINT flags) {
@@ -11,9 +16,19 @@ int FailUnscriptedBox(void*, HWND, LPCSTR text, LPCSTR caption, UINT flags) {
   return win::DefaultMessageBoxButton(flags);
 }
 
+// CTest runs the tests of one program in parallel processes: each process
+// gets a Windows directory of its own so that profile files never collide.
+void UsePrivateWindowsDirectory() {
+  const char* home = getenv("CORVANT_HOME");
+  if (!home || !*home) return;
+  std::string own = std::string(home) + "/pid" + std::to_string(getpid());
+  setenv("CORVANT_HOME", own.c_str(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  UsePrivateWindowsDirectory();
   ::testing::InitGoogleTest(&argc, argv);
   win::SetMessageBoxHook(&FailUnscriptedBox, nullptr);
   return RUN_ALL_TESTS();
