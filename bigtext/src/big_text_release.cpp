@@ -1,0 +1,8 @@
+// What bigtext frees when it is unloaded.
+#include "big_text_frame.h"
+
+namespace bigtext {
+
+void ReleaseModuleBuffers() {}
+
+}  // namespace bigtext
