@@ -1,11 +1,9 @@
 // Module frame of bigtext: load and unload work, and the recorder of
 // argument warnings into faultlog's error store.
-#include <faultlog/fault_log.h>
+#include <faultlog/call_markers.h>
 #include <win/kernel.h>
 
-#include <cstdio>
 #include <new>
-#include <optional>
 
 #include "big_text_frame.h"
 #include "big_text_messages.h"
@@ -21,8 +19,6 @@ constexpr int kMessageBufferSize = 512;
 HINSTANCE g_module = nullptr;
 int32_t g_currentMessageId = -1;
 char g_messageBuffer[kMessageBufferSize];
-std::optional<CMarkerDescription> g_fileMarker;
-int32_t g_registration = 0;
 
 // A record block on faultlog's heap; null when memory runs out.
 void* AllocateRecord() { return CErrorDescription::operator new(sizeof(CErrorDescription)); }
@@ -42,9 +38,7 @@ HINSTANCE ModuleHandle() { return g_module; }
 void _hwarn(int line, int32_t id) {
   g_currentMessageId = id;
   void* block = AllocateRecord();
-  if (block &&
-      (id < 0 || LoadString(g_module, static_cast<UINT>(id), g_messageBuffer, kMessageBufferSize) == 0))
-    snprintf(g_messageBuffer, sizeof g_messageBuffer, "<Bad resource ID=%d>", id);
+  if (block) faultlog::LoadMessageText(g_module, id, g_messageBuffer, kMessageBufferSize);
   HandRecord(block, line, id, g_messageBuffer);
 }
 
@@ -54,12 +48,12 @@ void RecordWarningText(int line, int32_t errorNo, const char* text) {
 
 }  // namespace bigtext
 
+FAULTLOG_SOURCE_FILE();
+
 namespace {
 
 __attribute__((constructor)) void BigTextLoad() {
   using namespace bigtext;
-  g_fileMarker.emplace(0, kSourcePath, "<static>", 0);
-  g_registration = FaultLogDLL_RegisterTowardsDll(kSourcePath);
   g_module = win::ModuleFromAddress(reinterpret_cast<const void*>(&BigTextLoad));
   win::RegisterStrings(g_module, kMessages, kMessageCount);
 }
@@ -67,7 +61,6 @@ __attribute__((constructor)) void BigTextLoad() {
 __attribute__((destructor)) void BigTextUnload() {
   using namespace bigtext;
   ReleaseModuleBuffers();
-  g_fileMarker.reset();
 }
 
 }  // namespace
