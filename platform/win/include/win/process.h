@@ -70,6 +70,10 @@ WINKERNEL_EXPORT bool ProcessStartTime(DWORD processId, uint64_t* startTime);
 // True while the process `processId` that started at `startTime` runs.
 WINKERNEL_EXPORT bool IsSameProcessRunning(DWORD processId, uint64_t startTime);
 
+// A handle to the process `processId` only while it is the one that started
+// at `startTime`; NULL otherwise.
+WINKERNEL_EXPORT HANDLE OpenProcessStartedAt(DWORD processId, uint64_t startTime);
+
 // Splits a command line into arguments with the Windows rules: blanks
 // separate, double quotes group, 2n backslashes before a quote give n and
 // the quote toggles grouping, 2n+1 give n and a literal quote. Writes the

@@ -115,6 +115,14 @@ bool IsSameProcessRunning(DWORD processId, uint64_t startTime) {
   return processId != 0 && ProcessStartTime(processId, &now) && now == startTime;
 }
 
+HANDLE OpenProcessStartedAt(DWORD processId, uint64_t startTime) {
+  if (!IsSameProcessRunning(processId, startTime)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return NewProcessHandle(processId, startTime);
+}
+
 int SplitCommandLine(LPCSTR commandLine, LPSTR buffer, size_t size) {
   std::vector<std::string> words = SplitArguments(commandLine ? commandLine : "");
   size_t used = 0;

@@ -58,7 +58,8 @@ TEST(ProcessTest, StartsWithoutShellAndTerminatesByHandle) {
   EXPECT_TRUE(win::IsSameProcessRunning(info.dwProcessId, start));
   EXPECT_FALSE(win::IsSameProcessRunning(info.dwProcessId, start + 1))
       << "another start time is another process";
-  HANDLE opened = OpenProcess(PROCESS_ALL_ACCESS, FALSE, info.dwProcessId);
+  EXPECT_EQ(win::OpenProcessStartedAt(info.dwProcessId, start + 1), nullptr);
+  HANDLE opened = win::OpenProcessStartedAt(info.dwProcessId, start);
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(TerminateProcess(opened, 0));
   for (int i = 0; i < 200 && win::IsSameProcessRunning(info.dwProcessId, start); ++i) usleep(10000);
