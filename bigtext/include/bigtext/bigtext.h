@@ -7,4 +7,5 @@
 #include <bigtext/case_compare_copy.h>
 #include <bigtext/grwstr.h>
 #include <bigtext/length_search.h>
+#include <bigtext/replace.h>
 #include <bigtext/rotating_printf.h>

@@ -1,0 +1,136 @@
+// The replacement loop: one pass for texts that keep or lose length; for
+// texts that grow, a counting pass, the text moved to the end of its final
+// extent and a pass that writes the result from the front.
+#include "big_text_replace_engine.h"
+
+#include <cstring>
+
+namespace bigtext {
+
+WordTable::WordTable(const char* delimiters) {
+  memset(isWordChar, 1, sizeof isWordChar);
+  isWordChar[0] = 0;
+  for (const char* d = delimiters; *d; ++d) isWordChar[static_cast<unsigned char>(*d)] = 0;
+}
+
+namespace {
+
+constexpr int kStringStart = -1;
+
+// Whether an occurrence at `at` stands as a whole word, `before` being the
+// character in front of it in the text as edited so far.
+bool CountsAsWord(const WordTable* words, int before, const char* at, size_t length) {
+  if (!words) return true;
+  if (before != kStringStart && words->isWordChar[static_cast<unsigned char>(before)]) return false;
+  return !words->isWordChar[static_cast<unsigned char>(at[length])];
+}
+
+// The walk over the occurrences that count, in text order. `text` is the
+// unedited text and `end` its terminator; `written` tells the character
+// that precedes an occurrence starting right where the previous edit ended.
+template <typename OnOccurrence>
+void WalkOccurrences(const char* text, const char* end, const Finder& finder, const WordTable* words,
+                     size_t maxCount, int (*lastWritten)(void*), void* context, OnOccurrence onOccurrence) {
+  const size_t m = finder.length();
+  const char* editedUpTo = text;  // end of the last replaced occurrence
+  const char* from = text;
+  for (size_t count = 0; count < maxCount && from < end;) {
+    const char* at = finder.Find(from, end);
+    if (!at) return;
+    const int before = at == editedUpTo ? lastWritten(context) : at[-1];
+    if (!CountsAsWord(words, at == text ? kStringStart : before, at, m)) {
+      from = at + m;
+      continue;
+    }
+    if (!onOccurrence(at)) return;
+    ++count;
+    editedUpTo = from = at + m;
+  }
+}
+
+struct Writer {
+  char* start;
+  char* out;
+  static int Last(void* self) {
+    auto* w = static_cast<Writer*>(self);
+    return w->out == w->start ? kStringStart : w->out[-1];
+  }
+};
+
+struct Simulation {
+  const char* replacement;
+  size_t replacementLength;
+  bool replacedAny = false;
+  static int Last(void* self) {
+    auto* s = static_cast<Simulation*>(self);
+    return s->replacementLength ? s->replacement[s->replacementLength - 1] : kStringStart;
+  }
+};
+
+// Copies [from, to) down to the writer and the replacement after it.
+void Emit(Writer& w, const char* from, const char* to, const char* replacement, size_t replacementLength) {
+  const size_t kept = static_cast<size_t>(to - from);
+  if (w.out != from) memmove(w.out, from, kept);
+  w.out += kept;
+  memcpy(w.out, replacement, replacementLength);
+  w.out += replacementLength;
+}
+
+}  // namespace
+
+char* ReplaceOccurrences(char* string, size_t length, const Finder& finder, const char* replacement,
+                         size_t replacementLength, uint32_t maxLen, size_t maxCount, const WordTable* words) {
+  const size_t m = finder.length();
+  char* end = string + length;
+  if (replacementLength <= m) {
+    Writer w{string, string};
+    const char* copyFrom = string;
+    WalkOccurrences(string, end, finder, words, maxCount, &Writer::Last, &w, [&](const char* at) {
+      Emit(w, copyFrom, at, replacement, replacementLength);
+      copyFrom = at + m;
+      return true;
+    });
+    const size_t rest = static_cast<size_t>(end - copyFrom);
+    if (w.out != copyFrom) {
+      memmove(w.out, copyFrom, rest + 1);
+      memset(w.out + rest + 1, 0, static_cast<size_t>(copyFrom - w.out));
+    }
+    return string;
+  }
+
+  // Growing: how many replacements fit the limit, and whether all of them do.
+  const size_t growth = replacementLength - m;
+  size_t allowed = maxCount;
+  if (maxLen != kNoLimit) {
+    const size_t room = maxLen >= length ? (maxLen - length) / growth : 0;
+    if (room < allowed) allowed = room;
+  }
+  Simulation simulation{replacement, replacementLength};
+  size_t count = 0;
+  bool refused = false;
+  WalkOccurrences(string, end, finder, words, maxCount, &Simulation::Last, &simulation, [&](const char*) {
+    if (count == allowed) {
+      refused = true;
+      return false;
+    }
+    ++count;
+    return true;
+  });
+  if (count > 0) {
+    const size_t gap = count * growth;
+    memmove(string + gap, string, length + 1);
+    const char* text = string + gap;
+    Writer w{string, string};
+    const char* copyFrom = text;
+    size_t done = 0;
+    WalkOccurrences(text, text + length, finder, words, count, &Writer::Last, &w, [&](const char* at) {
+      Emit(w, copyFrom, at, replacement, replacementLength);
+      copyFrom = at + m;
+      return ++done < count;
+    });
+    // The rest already lies at its final place.
+  }
+  return refused ? nullptr : string;
+}
+
+}  // namespace bigtext

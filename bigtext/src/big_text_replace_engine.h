@@ -1,0 +1,31 @@
+// The in-place replacement loop shared by the replace family.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "big_text_finder.h"
+
+namespace bigtext {
+
+constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
+constexpr size_t kEveryOccurrence = SIZE_MAX;
+
+// Which characters end a whole word: 1 for word characters, 0 for the
+// delimiters and the terminator.
+struct WordTable {
+  explicit WordTable(const char* delimiters);
+  unsigned char isWordChar[256];
+};
+
+// One run of replacements of the occurrences of `finder`'s pattern in
+// `string` (of `length` characters) by the `replacementLength` bytes of
+// `replacement`, at most `maxCount` of them, left to right, the inserted
+// text never searched again. With `words`, only occurrences bounded by
+// delimiters or the string's ends count. When the string would grow beyond
+// `maxLen` the occurrences before that one are replaced and NULL returned.
+// The bytes that a shrinking text frees up to its old terminator become zero.
+char* ReplaceOccurrences(char* string, size_t length, const Finder& finder, const char* replacement,
+                         size_t replacementLength, uint32_t maxLen, size_t maxCount, const WordTable* words);
+
+}  // namespace bigtext
