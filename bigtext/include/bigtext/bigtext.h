@@ -7,5 +7,7 @@
 #include <bigtext/case_compare_copy.h>
 #include <bigtext/grwstr.h>
 #include <bigtext/length_search.h>
+#include <bigtext/maps.h>
+#include <bigtext/multireplace.h>
 #include <bigtext/replace.h>
 #include <bigtext/rotating_printf.h>

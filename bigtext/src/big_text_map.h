@@ -1,0 +1,23 @@
+// Character-map handles as the library reads them.
+#pragma once
+
+#include <bigtext/big_text_types.h>
+
+#include <cstdint>
+
+namespace bigtext {
+
+// The value a failed definition returns.
+inline hmap_handle InvalidMap() { return reinterpret_cast<hmap_handle>(static_cast<intptr_t>(BIG_TEXT_ERR)); }
+
+// Whether `map` is BIG_TEXT_ERR, taken as a pointer with or without sign
+// extension.
+inline bool IsInvalidMap(hmap_handle map) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(map);
+  return static_cast<uint32_t>(value) == 0x80000001u && ((value >> 32) == 0 || (value >> 32) == 0xFFFFFFFFu);
+}
+
+// The translation table of a valid map.
+inline const unsigned char* Table(hmap_handle map) { return static_cast<const unsigned char*>(map); }
+
+}  // namespace bigtext
