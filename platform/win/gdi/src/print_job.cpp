@@ -1,0 +1,266 @@
+// Printer DCs writing PDF files, documents, pages and the abort procedure.
+#include "print_job.h"
+
+#include <cairo-pdf.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <win/kernel.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace wingdi {
+namespace {
+
+struct Failures {
+  int startDoc = 0, startPage = 0, endPage = 0;
+  int printerError = 0;
+};
+
+Failures& Injected() {
+  static Failures failures;
+  return failures;
+}
+
+bool Consume(int& count) {
+  if (count <= 0) return false;
+  --count;
+  return true;
+}
+
+// Paper size in millimetres from a name or "<w>x<h>".
+bool PaperSize(const char* name, double* width, double* height) {
+  struct Named {
+    const char* name;
+    double w, h;
+  };
+  static const Named kPapers[] = {{"A3", 297, 420},
+                                  {"A4", 210, 297},
+                                  {"A5", 148, 210},
+                                  {"Letter", 215.9, 279.4},
+                                  {"Legal", 215.9, 355.6}};
+  for (const Named& paper : kPapers) {
+    if (strcasecmp(paper.name, name) == 0) {
+      *width = paper.w;
+      *height = paper.h;
+      return true;
+    }
+  }
+  double w = 0, h = 0;
+  if (std::sscanf(name, "%lfx%lf", &w, &h) == 2 && w >= 10 && h >= 10 && w <= 2000 && h <= 2000) {
+    *width = w;
+    *height = h;
+    return true;
+  }
+  return false;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return (!path.empty() && path.back() == '/') || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
+// A file name made of the document name's letters, digits, '-', '_' and '.'.
+std::string FileNameFor(const char* docName) {
+  std::string name;
+  for (const char* p = docName ? docName : ""; *p && name.size() < 64; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    name += (std::isalnum(c) || c == '-' || c == '_' || c == '.') ? static_cast<char>(c) : '_';
+  }
+  while (!name.empty() && name[0] == '.') name.erase(0, 1);
+  return name.empty() ? "document" : name;
+}
+
+std::string UniqueIn(const std::string& folder, const std::string& base) {
+  std::string dir = folder.back() == '/' ? folder : folder + "/";
+  std::string path = dir + base + ".pdf";
+  for (int n = 2; access(path.c_str(), F_OK) == 0 && n < 10000; ++n)
+    path = dir + base + "-" + std::to_string(n) + ".pdf";
+  return path;
+}
+
+PrintJob* JobOf(HDC handle, DeviceContext** out) {
+  DeviceContext* dc = FindDC(handle);
+  if (!dc || !dc->job) return nullptr;
+  *out = dc;
+  return dc->job.get();
+}
+
+bool CallAbortProc(HDC handle, PrintJob& job) {
+  if (!job.abortProc) return Injected().printerError == 0;
+  return job.abortProc(handle, Injected().printerError) != FALSE;
+}
+
+void CloseSurface(DeviceContext& dc) {
+  if (!dc.surface) return;
+  cairo_surface_finish(dc.surface);
+  dc.SetSurface(nullptr, false, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+HDC CreatePrinterDC(LPCSTR /*driver*/, LPCSTR device, LPCSTR port, const void* /*devMode*/) {
+  if (!device || !*device) return nullptr;
+  char paper[64];
+  GetProfileString(device, "Paper", "A4", paper, sizeof paper);
+  double widthMm = 210, heightMm = 297;
+  if (!PaperSize(paper, &widthMm, &heightMm)) return nullptr;
+  int dpi = static_cast<int>(GetProfileInt(device, "Resolution", 600));
+  if (dpi < 72 || dpi > 2400) return nullptr;
+  auto dc = std::make_unique<DeviceContext>();
+  dc->kind = DcKind::Printer;
+  dc->caps.technology = DT_RASPRINTER;
+  dc->caps.dpiX = dc->caps.dpiY = dpi;
+  dc->caps.width = static_cast<int>(widthMm * dpi / 25.4);
+  dc->caps.height = static_cast<int>(heightMm * dpi / 25.4);
+  dc->caps.bitsPerPixel = 24;
+  dc->targetBits = 24;
+  dc->vectorScale = 72.0 / dpi;
+  dc->job = std::make_unique<PrintJob>();
+  dc->job->port = port ? port : "";
+  return AddDC(std::move(dc));
+}
+
+void AbortPrintJob(DeviceContext& dc) {
+  PrintJob& job = *dc.job;
+  if (!job.documentOpen) return;
+  CloseSurface(dc);
+  if (!job.tempPath.empty()) std::remove(job.tempPath.c_str());
+  job.tempPath.clear();
+  job.documentOpen = false;
+  job.pageOpen = false;
+}
+
+}  // namespace wingdi
+
+using namespace wingdi;
+
+extern "C" {
+
+int StartDoc(HDC handle, const DOCINFO* info) {
+  DeviceContext* dc = nullptr;
+  PrintJob* job = JobOf(handle, &dc);
+  if (!job || job->documentOpen) return SP_ERROR;
+  if (Consume(Injected().startDoc)) return SP_ERROR;
+  std::string output = info && info->lpszOutput ? info->lpszOutput : job->port;
+  if (output.empty()) return SP_ERROR;
+  if (IsFolder(output)) output = UniqueIn(output, FileNameFor(info ? info->lpszDocName : nullptr));
+  std::string temp = output + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return SP_ERROR;
+  close(fd);
+  double w = dc->caps.width * 72.0 / dc->caps.dpiX, h = dc->caps.height * 72.0 / dc->caps.dpiY;
+  cairo_surface_t* pdf = cairo_pdf_surface_create(temp.c_str(), w, h);
+  if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(pdf);
+    std::remove(temp.c_str());
+    return SP_ERROR;
+  }
+  if (info && info->lpszDocName)
+    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->lpszDocName);
+  dc->SetSurface(pdf, true, 0, 0, dc->caps.width, dc->caps.height);
+  job->outputPath = output;
+  job->tempPath = temp;
+  job->documentOpen = true;
+  job->pages = 0;
+  static int jobNumber = 0;
+  return ++jobNumber;
+}
+
+int StartPage(HDC handle) {
+  DeviceContext* dc = nullptr;
+  PrintJob* job = JobOf(handle, &dc);
+  if (!job || !job->documentOpen) return SP_ERROR;
+  if (Consume(Injected().startPage)) return SP_ERROR;
+  job->pageOpen = true;
+  return 1;
+}
+
+int EndPage(HDC handle) {
+  DeviceContext* dc = nullptr;
+  PrintJob* job = JobOf(handle, &dc);
+  if (!job || !job->documentOpen || !job->pageOpen) return SP_ERROR;
+  if (Consume(Injected().endPage)) return SP_ERROR;
+  if (dc->cairo)
+    cairo_show_page(dc->cairo);
+  else
+    cairo_surface_show_page(dc->surface);
+  job->pageOpen = false;
+  ++job->pages;
+  if (!CallAbortProc(handle, *job)) {
+    AbortPrintJob(*dc);
+    return SP_APPABORT;
+  }
+  return 1;
+}
+
+int EndDoc(HDC handle) {
+  DeviceContext* dc = nullptr;
+  PrintJob* job = JobOf(handle, &dc);
+  if (!job || !job->documentOpen) return SP_ERROR;
+  if (job->pageOpen) {
+    int ended = EndPage(handle);
+    if (ended <= 0) return ended;
+  }
+  if (!CallAbortProc(handle, *job)) {
+    AbortPrintJob(*dc);
+    return SP_APPABORT;
+  }
+  bool ok = cairo_surface_status(dc->surface) == CAIRO_STATUS_SUCCESS;
+  CloseSurface(*dc);
+  job->documentOpen = false;
+  if (!ok || std::rename(job->tempPath.c_str(), job->outputPath.c_str()) != 0) {
+    std::remove(job->tempPath.c_str());
+    job->tempPath.clear();
+    return SP_OUTOFDISK;
+  }
+  job->tempPath.clear();
+  job->lastFile = job->outputPath;
+  return 1;
+}
+
+int AbortDoc(HDC handle) {
+  DeviceContext* dc = nullptr;
+  PrintJob* job = JobOf(handle, &dc);
+  if (!job || !job->documentOpen) return SP_ERROR;
+  AbortPrintJob(*dc);
+  return 1;
+}
+
+int SetAbortProc(HDC handle, ABORTPROC proc) {
+  DeviceContext* dc = nullptr;
+  PrintJob* job = JobOf(handle, &dc);
+  if (!job) return SP_ERROR;
+  job->abortProc = proc;
+  return 1;
+}
+
+}  // extern "C"
+
+namespace win {
+
+void FailPrintingForTesting(PrintOp op, int count) {
+  Failures& f = Injected();
+  switch (op) {
+    case PrintOp::StartDoc:
+      f.startDoc = count;
+      break;
+    case PrintOp::StartPage:
+      f.startPage = count;
+      break;
+    case PrintOp::EndPage:
+      f.endPage = count;
+      break;
+  }
+}
+
+void SetPrinterErrorForTesting(int error) { Injected().printerError = error; }
+
+const char* LastPrintedFile(HDC handle) {
+  DeviceContext* dc = FindDC(handle);
+  return dc && dc->job ? dc->job->lastFile.c_str() : "";
+}
+
+}  // namespace win
