@@ -46,7 +46,10 @@ CS_RETCODE ClientMessage(CS_CONTEXT*, CS_CONNECTION* connection, CS_CLIENTMSG* m
   DBPROCESS* dbproc = ProcessOf(connection);
   if (dbproc && !dbproc->command) return CS_SUCCEED;  // still logging in
   std::string text = TextOf(message->msgstring, message->msgstringlen);
-  if (CS_SEVERITY(message->msgnumber) == CS_SV_COMM_FAIL || CS_SEVERITY(message->msgnumber) == CS_SV_FATAL) {
+  CS_INT status = 0;
+  ct_con_props(connection, CS_GET, CS_CON_STATUS, &status, CS_UNUSED, nullptr);
+  if ((status & CS_CONSTAT_DEAD) || message->severity == CS_SV_COMM_FAIL ||
+      message->severity == CS_SV_FATAL) {
     if (dbproc && !dbproc->dead) {
       dbproc->dead = true;
       ReportError(dbproc, EXCOMM, SYBEREAD, "Read from SQL Server failed.");

@@ -47,7 +47,8 @@ int FindLoginSocket(const std::set<int>& before, const std::string& server) {
   std::vector<int> appeared;
   for (int fd : OpenSockets())
     if (!before.count(fd) && PeerPort(fd) >= 0) appeared.push_back(fd);
-  const ServerEntry* entry = FindServer(ReadServers(ConfigurationPath()), server);
+  std::vector<ServerEntry> servers = ReadServers(ConfigurationPath());
+  const ServerEntry* entry = FindServer(servers, server);
   int port = entry && !entry->port.empty() ? std::atoi(entry->port.c_str()) : -1;
   for (int fd : appeared)
     if (PeerPort(fd) == port) return fd;

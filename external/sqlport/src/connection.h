@@ -65,6 +65,8 @@ bool CheckDead(DBPROCESS* dbproc);
 // program's string; false (after reporting) when there is none.
 bool ResolveText(DBPROCESS* dbproc, const char* textOrId, std::string& text);
 
+// Cancels everything on the connection and starts a fresh command.
+bool CancelAll(DBPROCESS* dbproc);
 // Discards whatever is pending (cancelling at the server when needed).
 bool DiscardPending(DBPROCESS* dbproc);
 // Sends the command set up on dbproc->command, waits for the first answer

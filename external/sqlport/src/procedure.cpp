@@ -143,7 +143,7 @@ int vdbcallproc(DBPROCESS* dbproc, const char* procOrId, va_list pairs) {
   }
   va_end(copy);
   if (!ok) {
-    ct_cancel(nullptr, dbproc->command, CS_CANCEL_ALL);
+    CancelAll(dbproc);
     return 0;
   }
   dbproc->outputCount = outputs;

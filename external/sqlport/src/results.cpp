@@ -48,6 +48,17 @@ bool FetchSingleRow(DBPROCESS* dbproc, std::vector<BoundColumn>& values) {
 
 }  // namespace
 
+bool CancelAll(DBPROCESS* dbproc) {
+  bool ok = ct_cancel(dbproc->connection, nullptr, CS_CANCEL_ALL) == CS_SUCCEED;
+  // A command that saw a cancel refuses its next send: start a fresh one.
+  CS_COMMAND* fresh = nullptr;
+  if (ct_cmd_alloc(dbproc->connection, &fresh) == CS_SUCCEED) {
+    ct_cmd_drop(dbproc->command);
+    dbproc->command = fresh;
+  }
+  return ok;
+}
+
 bool AdvanceToRows(DBPROCESS* dbproc) {
   bool failed = false;
   for (;;) {
@@ -60,7 +71,7 @@ bool AdvanceToRows(DBPROCESS* dbproc) {
     }
     if (result != CS_SUCCEED) {
       CheckDead(dbproc);
-      if (!dbproc->dead) ct_cancel(nullptr, dbproc->command, CS_CANCEL_ALL);
+      if (!dbproc->dead) CancelAll(dbproc);
       dbproc->stage = dbprocess::Stage::Ended;
       if (dbproc->pending == dbprocess::Pending::Request || dbproc->dead)
         dbproc->pending = dbprocess::Pending::None;
@@ -108,7 +119,7 @@ bool SendAndAdvance(DBPROCESS* dbproc, dbprocess::Pending kind) {
   dbproc->hasReturnStatus = false;
   dbproc->returnStatus = 0;
   if (ct_send(dbproc->command) != CS_SUCCEED) {
-    if (!CheckDead(dbproc)) ct_cancel(nullptr, dbproc->command, CS_CANCEL_ALL);
+    if (!CheckDead(dbproc)) CancelAll(dbproc);
     dbproc->pending = dbprocess::Pending::None;
     dbproc->stage = dbprocess::Stage::Ended;
     return false;
@@ -120,8 +131,7 @@ bool SendAndAdvance(DBPROCESS* dbproc, dbprocess::Pending kind) {
 bool DiscardPending(DBPROCESS* dbproc) {
   if (dbproc->pending == dbprocess::Pending::None) return true;
   bool ok = true;
-  if (dbproc->stage != dbprocess::Stage::Ended && !dbproc->dead)
-    ok = ct_cancel(nullptr, dbproc->command, CS_CANCEL_ALL) == CS_SUCCEED;
+  if (dbproc->stage != dbprocess::Stage::Ended && !dbproc->dead) ok = CancelAll(dbproc);
   dbproc->pending = dbprocess::Pending::None;
   dbproc->stage = dbprocess::Stage::Ended;
   dbproc->rows.Clear();
