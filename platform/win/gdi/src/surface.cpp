@@ -83,6 +83,19 @@ BOOL SaveDCPng(HDC handle, const char* path) {
   return WritePng(dc->surface, dc->areaX, dc->areaY, dc->areaWidth, dc->areaHeight, path);
 }
 
+const cairo_region_t* GetRegionRectangles(HRGN handle) {
+  Region* region = FindRegion(handle);
+  return region ? region->region : nullptr;
+}
+
+BOOL SetRegionRectangles(HRGN handle, const cairo_region_t* rectangles) {
+  Region* region = FindRegion(handle);
+  if (!region || !rectangles) return FALSE;
+  cairo_region_destroy(region->region);
+  region->region = cairo_region_copy(rectangles);
+  return TRUE;
+}
+
 void SetScreenFormat(int width, int height, int bitsPerPixel, int dpi) {
   Caps& caps = ScreenCaps();
   if (width > 0) caps.width = width;

@@ -181,4 +181,27 @@ TEST(SurfaceDC, DrawsIntoItsAreaOfTheCallersSurface) {
   cairo_surface_destroy(surface);
 }
 
+TEST(SurfaceDC, RegionsConvertToAndFromCairoRegions) {
+  HRGN region = CreateRectRgn(0, 0, 1, 1);
+  cairo_rectangle_int_t box{2, 3, 4, 5};
+  cairo_region_t* rectangles = cairo_region_create_rectangle(&box);
+  ASSERT_TRUE(win::SetRegionRectangles(region, rectangles));
+  cairo_region_destroy(rectangles);
+  RECT r;
+  EXPECT_EQ(GetRgnBox(region, &r), SIMPLEREGION);
+  EXPECT_EQ(r.left, 2);
+  EXPECT_EQ(r.bottom, 8);
+  EXPECT_TRUE(cairo_region_contains_point(win::GetRegionRectangles(region), 5, 7));
+  EXPECT_EQ(win::GetRegionRectangles(nullptr), nullptr);
+  DeleteObject(region);
+}
+
+TEST(SurfaceDC, SurfaceIsReachable) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+  HDC dc = win::CreateSurfaceDC(surface, 0, 0, 4, 4);
+  EXPECT_EQ(win::GetDCSurface(dc), surface);
+  DeleteDC(dc);
+  cairo_surface_destroy(surface);
+}
+
 }  // namespace

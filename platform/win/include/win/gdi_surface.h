@@ -8,6 +8,7 @@
 #include <cstddef>
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_region cairo_region_t;
 
 namespace win {
 
@@ -27,6 +28,11 @@ WINGDI_EXPORT cairo_surface_t* GetBitmapSurface(HBITMAP bitmap);
 // Writes the bitmap, or the DC's drawing area, as a PNG file.
 WINGDI_EXPORT BOOL SaveBitmapPng(HBITMAP bitmap, const char* path);
 WINGDI_EXPORT BOOL SaveDCPng(HDC dc, const char* path);
+
+// The region's rectangles (owned by the region; NULL for an invalid handle).
+WINGDI_EXPORT const cairo_region_t* GetRegionRectangles(HRGN region);
+// Replaces the region's rectangles with a copy of `rectangles`.
+WINGDI_EXPORT BOOL SetRegionRectangles(HRGN region, const cairo_region_t* rectangles);
 
 // The screen that display and memory DCs are compatible with.
 WINGDI_EXPORT void SetScreenFormat(int width, int height, int bitsPerPixel, int dpi);
