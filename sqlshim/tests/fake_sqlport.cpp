@@ -1,5 +1,7 @@
 #include "fake_sqlport.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -21,14 +23,24 @@ void KeepText(Call& call, const char* textOrId) {
   if (reinterpret_cast<uintptr_t>(textOrId) > 0xFFFF) call.text = textOrId;
 }
 
+// Reads `count` pairs from a copy of the list, which stays unread.
 std::vector<Pair> ReadPairs(va_list pairs, int count) {
+  va_list copy;
+  va_copy(copy, pairs);
   std::vector<Pair> read;
   for (int i = 0; i < count; ++i) {
-    const void* value = va_arg(pairs, const void*);
-    int type = va_arg(pairs, int);
+    const void* value = va_arg(copy, const void*);
+    int type = va_arg(copy, int);
     read.push_back({value, type});
   }
+  va_end(copy);
   return read;
+}
+
+// The real sqlport function that this program's definition hides.
+template <typename Function>
+Function Real(Function, const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 void StoreOutputs(const std::vector<Pair>& pairs) {
@@ -61,21 +73,25 @@ extern "C" {
 
 int dbisdead(DBPROCESS* dbproc) {
   fake::Record("dbisdead", dbproc);
+  if (fake::Port().forward) return fake::Real(&dbisdead, "dbisdead")(dbproc);
   return fake::Port().isDead;
 }
 
 int dbgetconnectionstatus(DBPROCESS* dbproc) {
   fake::Record("dbgetconnectionstatus", dbproc);
+  if (fake::Port().forward) return fake::Real(&dbgetconnectionstatus, "dbgetconnectionstatus")(dbproc);
   return fake::Port().connectionStatus;
 }
 
 int dbcallrequest(DBPROCESS* dbproc, const char* textOrId) {
   fake::KeepText(fake::Record("dbcallrequest", dbproc), textOrId);
+  if (fake::Port().forward) return fake::Real(&dbcallrequest, "dbcallrequest")(dbproc, textOrId);
   return fake::Port().requestResult;
 }
 
 int dbendrequest(DBPROCESS* dbproc) {
   fake::Record("dbendrequest", dbproc);
+  if (fake::Port().forward) return fake::Real(&dbendrequest, "dbendrequest")(dbproc);
   return 1;
 }
 
@@ -83,13 +99,19 @@ int dbendproc(DBPROCESS* dbproc, void* status, int statusType, ...) {
   fake::Call& call = fake::Record("dbendproc", dbproc);
   call.status = status;
   call.flag = statusType;
-  return 1;
+  if (!fake::Port().forward) return 1;
+  va_list pairs;
+  va_start(pairs, statusType);
+  int result = fake::Real(&vdbendproc, "vdbendproc")(dbproc, status, statusType, pairs);
+  va_end(pairs);
+  return result;
 }
 
 int dbusedb(DBPROCESS* dbproc, const char* name, int flag) {
   fake::Call& call = fake::Record("dbusedb", dbproc);
   fake::KeepText(call, name);
   call.flag = flag;
+  if (fake::Port().forward) return fake::Real(&dbusedb, "dbusedb")(dbproc, name, flag);
   return fake::Port().useResult;
 }
 
@@ -97,6 +119,7 @@ int vdbcallproc(DBPROCESS* dbproc, const char* procOrId, va_list pairs) {
   fake::Call& call = fake::Record("vdbcallproc", dbproc);
   fake::KeepText(call, procOrId);
   call.pairs = fake::ReadPairs(pairs, fake::Port().callPairs);
+  if (fake::Port().forward) return fake::Real(&vdbcallproc, "vdbcallproc")(dbproc, procOrId, pairs);
   return fake::Port().procResult;
 }
 
@@ -105,6 +128,7 @@ int vdbendproc(DBPROCESS* dbproc, void* status, int statusType, va_list pairs) {
   call.status = status;
   call.flag = statusType;
   call.pairs = fake::ReadPairs(pairs, fake::Port().endPairs);
+  if (fake::Port().forward) return fake::Real(&vdbendproc, "vdbendproc")(dbproc, status, statusType, pairs);
   if (status != nullptr) {
     int returned = fake::Port().returnStatus;
     if (statusType == SYBINT2) {

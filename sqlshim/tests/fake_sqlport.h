@@ -1,7 +1,8 @@
 // A recording stand-in for the sqlport calls that sqlshim makes. The test
 // program defines them and exports them, so they take the place of
 // libsqlport's for libsqlshim; each test scripts the answers and reads the
-// calls made.
+// calls made. With `forward` set, the calls are recorded and passed on to
+// the real sqlport instead.
 #pragma once
 
 #include <sqlport/sqlport.h>
@@ -28,6 +29,7 @@ struct Call {
 
 // Answers and recorded calls.
 struct Sqlport {
+  bool forward = false;
   int isDead = 0;
   int connectionStatus = 0;
   int requestResult = 1;
