@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <win/kernel.h>
 
@@ -110,6 +113,19 @@ TEST_F(RegistryTest, EveryEntryOfAProcessLeavesWhenItEnds) {
   EXPECT_EQ(peer.Wait(), 0);
   EXPECT_EQ(Word(kFirstProcess), 0u);
   EXPECT_EQ(Blocks(), (std::vector<Block>{{kHeapStart, kHeapSize, 0}})) << "nothing is left in the section";
+}
+
+TEST(SectionAccessTest, ASectionOthersCanReadIsNotUsed) {
+  std::string name = "/corvant-proclink-open-" + std::to_string(getpid());
+  int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchmod(fd, 0644), 0);
+  close(fd);
+  setenv("CORVANT_PROCLINK_SECTION", name.c_str(), 1);
+  EXPECT_FALSE(proclink_registerprocess("snooped"));
+  EXPECT_EQ(proclink_allocsharedmemory(16), nullptr);
+  EXPECT_EQ(proclink_getprocesscount("snooped"), 0);
+  shm_unlink(name.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Registry of the suite's running processes by short name, with their main
 // window and life-cycle state, a heap shared by all of them and calls that
-// hand a request block from one process to another.
+// hand a request block from one process to another. The processes of one
+// user share one section, a POSIX shared-memory object readable and writable
+// by that user only; the setting CORVANT_PROCLINK_SECTION names another one.
 #pragma once
 
 #include <proclink/proclink_export.h>
