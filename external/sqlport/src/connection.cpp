@@ -154,6 +154,7 @@ DBPROCESS* dbconnect(const char* server, const char* user, const char* password,
 
 void dbdisconnect(DBPROCESS* dbproc) {
   if (!dbproc) return;
+  if (!dbproc->dead) sqlport::DiscardPending(dbproc);
   if (dbproc->command) ct_cmd_drop(dbproc->command);
   if (ct_close(dbproc->connection, CS_UNUSED) != CS_SUCCEED) ct_close(dbproc->connection, CS_FORCE_CLOSE);
   ct_con_drop(dbproc->connection);

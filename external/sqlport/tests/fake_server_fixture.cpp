@@ -56,3 +56,11 @@ tdsfake::ResultSet FakeServerTest::Texts(const std::vector<tdsfake::Cell>& value
   for (const tdsfake::Cell& value : values) set.rows.push_back({value});
   return set;
 }
+
+void FakeServerTest::ExpectUsable() {
+  server.OnLanguage("select usable", tdsfake::Reply().Rows(Texts({"usable"})));
+  ASSERT_EQ(dbcallrequest(dbproc, "select usable"), 1);
+  char text[DBTEXT_SIZE];
+  ASSERT_EQ(dbscanf(dbproc, nullptr, "%s", text), 1);
+  EXPECT_STREQ(text, "usable");
+}

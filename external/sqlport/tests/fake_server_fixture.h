@@ -25,6 +25,8 @@ class FakeServerTest : public ::testing::Test {
 
   // Connects as sa/secret; fails the test when the connection is refused.
   DBPROCESS* Connect();
+  // Checks that a request on dbproc still sends and reads its row.
+  void ExpectUsable();
   // The handler calls so far, and those of the error handler with `number`.
   static std::vector<HandlerCall>& Calls();
   static int CountErrors(int number);

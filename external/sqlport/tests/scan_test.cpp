@@ -184,8 +184,5 @@ TEST_F(ScanTest, RequestStatesWhileRowsArePending) {
   EXPECT_EQ(dbgetconnectionstatus(dbproc), DBSTATUS_IDLE);
   char text[DBTEXT_SIZE];
   EXPECT_EQ(dbscanf(dbproc, nullptr, "%s", text), 0);
-  // The connection stays usable.
-  Send("select again", Reply().Rows(Texts({"c"})));
-  ASSERT_EQ(dbscanf(dbproc, nullptr, "%s", text), 1);
-  EXPECT_STREQ(text, "c");
+  ExpectUsable();
 }

@@ -338,6 +338,7 @@ class Session {
           failed = true;
           break;
         case Reply::Step::Kind::Delay:
+          flushDone();  // the client sees the end of what came before
           if (writer_.size() > 0 && !writer_.SendPart()) return false;
           if (Readable(socket_, step->number) && !CancelArrived(cancelled)) return false;
           break;
