@@ -811,12 +811,10 @@ WINUSER_EXPORT BOOL SubtractRect(LPRECT out, LPCRECT a, LPCRECT b);
 
 }  // extern "C"
 
-// Facilities of this layer that Windows has in another form: the screen,
-// input injection for tests and saving a window's pixels.
+// Facilities of this layer that Windows has in another form: input injection for tests and saving a window's
+// pixels.
 namespace win {
 
-// Size of the screen in pixels (1024 x 768 unless a display or a test sets it).
-WINUSER_EXPORT void SetScreenSize(int width, int height);
 // Marks a key as down or up for GetKeyState and GetAsyncKeyState.
 WINUSER_EXPORT void SetKeyDownForTesting(int key, bool down);
 // Releases every key.

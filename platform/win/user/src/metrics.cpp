@@ -1,19 +1,11 @@
 // System metrics, the screen size and system colours.
+#include <win/gdi_surface.h>
+
 #include "user_state.h"
 #include "window_dc.h"
 
 namespace winuser {
 namespace {
-
-struct Screen {
-  int width = 1024;
-  int height = 768;
-};
-
-Screen& TheScreen() {
-  static Screen screen;
-  return screen;
-}
 
 constexpr COLORREF Rgb(int r, int g, int b) { return static_cast<COLORREF>(r | (g << 8) | (b << 16)); }
 
@@ -26,25 +18,22 @@ COLORREF g_colours[25] = {
 
 }  // namespace
 
+// The screen is the drawing part's.
 int ScreenWidth() {
-  Guard guard(Lock());
-  return TheScreen().width;
+  int width = 0;
+  win::GetScreenFormat(&width, nullptr, nullptr, nullptr);
+  return width;
 }
 
 int ScreenHeight() {
-  Guard guard(Lock());
-  return TheScreen().height;
+  int height = 0;
+  win::GetScreenFormat(nullptr, &height, nullptr, nullptr);
+  return height;
 }
 
 }  // namespace winuser
 
 using namespace winuser;
-
-void win::SetScreenSize(int width, int height) {
-  Guard guard(Lock());
-  TheScreen().width = std::max(width, 1);
-  TheScreen().height = std::max(height, 1);
-}
 
 extern "C" int GetSystemMetrics(int index) {
   switch (index) {
