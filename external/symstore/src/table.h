@@ -1,0 +1,30 @@
+// Layout of a symbol table: hash buckets for look-ups and an insertion-order
+// slot array for enumeration (a deleted name leaves an empty slot).
+#pragma once
+
+#include <symstore/sym_store.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace symstore {
+
+struct Entry {
+  symbol_elt element;  // first, so an Entry* is a symbol_elt*
+  Entry* chain;
+  int32_t slot;
+  uint32_t hash;
+  char text[1];
+};
+
+}  // namespace symstore
+
+struct tbl_symb {
+  int32_t handler;
+  uint32_t bucketCount;
+  symstore::Entry** buckets;
+  symstore::Entry** slots;
+  int32_t slotCount;
+  int32_t slotCapacity;
+  int32_t liveCount;
+};
