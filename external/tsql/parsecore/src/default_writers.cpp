@@ -19,7 +19,7 @@ WriterState g_state;
 size_t CurrentLength(const char* output, size_t capacity) {
   const void* end = std::memchr(output, '\0', capacity);
   size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - output) : capacity;
-  if (g_state.output != output || g_state.length != length) g_state.previous = nullptr;
+  if (length == 0 || g_state.output != output || g_state.length != length) g_state.previous = nullptr;
   return length;
 }
 

@@ -13,8 +13,8 @@ int32_t ParsecoreDLL_DelListOfLeaves(TSQL_ELT* list) {
   for (TSQL_ELT* leaf = list; leaf != nullptr; leaf = leaf->next) {
     if (!IsLeaf(leaf) || leaf->kind == TSQL_COMMENT) return 0;
   }
-  LoadedParse& loaded = Loaded();
-  if (loaded.leafList == list) loaded.leafList = nullptr;
+  if (LoadedParse* parse = FindParse(&LoadedParse::leafList, list)) parse->leafList = nullptr;
+  ForgetReleasedParses();
   while (list != nullptr) {
     TSQL_ELT* next = list->next;
     FreeElement(list);
@@ -28,8 +28,8 @@ int32_t ParsecoreDLL_DelCommentList(TSQL_ELT* list) {
   for (TSQL_ELT* item = list; item != nullptr; item = item->u.leaf.comments) {
     if (item->kind != TSQL_COMMENT) return 0;
   }
-  LoadedParse& loaded = Loaded();
-  if (loaded.commentList == list) loaded.commentList = nullptr;
+  if (LoadedParse* parse = FindParse(&LoadedParse::commentList, list)) parse->commentList = nullptr;
+  ForgetReleasedParses();
   while (list != nullptr) {
     TSQL_ELT* next = list->u.leaf.comments;
     FreeElement(list);

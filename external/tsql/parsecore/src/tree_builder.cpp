@@ -29,9 +29,24 @@ void FreeComments(TSQL_ELT* item) {
 
 }  // namespace
 
-LoadedParse& Loaded() {
-  static LoadedParse loaded;
-  return loaded;
+std::vector<LoadedParse>& LiveParses() {
+  static auto* parses = new std::vector<LoadedParse>();
+  return *parses;
+}
+
+LoadedParse* FindParse(TSQL_ELT* LoadedParse::*list, const TSQL_ELT* element) {
+  auto& parses = LiveParses();
+  for (auto it = parses.rbegin(); it != parses.rend(); ++it) {
+    if (element != nullptr && (*it).*list == element) return &*it;
+  }
+  return nullptr;
+}
+
+void ForgetReleasedParses() {
+  std::erase_if(LiveParses(), [](const LoadedParse& parse) {
+    return parse.root == nullptr && parse.leafList == nullptr && parse.nodeList == nullptr &&
+           parse.commentList == nullptr;
+  });
 }
 
 void FreeElement(TSQL_ELT* element) { HeapKeepDLL_BytesFree(element->heap, element, 0, nullptr); }
@@ -225,11 +240,7 @@ ParseLists TreeBuilder::Finish(TSQL_ELT* root) {
         lastLeaf_ != nullptr ? lastLeaf_->u.leaf.endColumn : 1);
   lists_.root = root;
   finished_ = true;
-  LoadedParse& loaded = Loaded();
-  loaded.root = root;
-  loaded.leafList = lists_.leafList;
-  loaded.nodeList = lists_.nodeList;
-  loaded.commentList = lists_.commentList;
+  LiveParses().push_back(LoadedParse{root, lists_.leafList, lists_.nodeList, lists_.commentList});
   return lists_;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace parsecore {
 
@@ -54,7 +55,7 @@ class PARSECORE_EXPORT TreeBuilder {
   TSQL_ELT* List(uint32_t label, std::initializer_list<TSQL_ELT*> sons);
   TSQL_ELT* Make(char kind, uint32_t label, TSQL_ELT* const* sons, int32_t count);
 
-  // Hands the tree and its lists over and makes them the loaded parse; the
+  // Hands the tree and its lists over and adds them to the live parses; the
   // comments made after the last leaf go to an end leaf made here.
   ParseLists Finish(TSQL_ELT* root);
 
@@ -73,15 +74,20 @@ class PARSECORE_EXPORT TreeBuilder {
   TSQL_ELT* lastPending_ = nullptr;
 };
 
-// The lists of the parse loaded last. Releasing them, or the tree over
-// them, in any order frees each element once.
+// The lists of a finished parse that are not released yet. Releasing them,
+// or the tree over them, in any order frees each element once.
 struct LoadedParse {
   TSQL_ELT* root = nullptr;
   TSQL_ELT* leafList = nullptr;
   TSQL_ELT* nodeList = nullptr;
   TSQL_ELT* commentList = nullptr;
 };
-PARSECORE_EXPORT LoadedParse& Loaded();
+// The finished parses, oldest first; look them up from the newest.
+PARSECORE_EXPORT std::vector<LoadedParse>& LiveParses();
+// The newest live parse whose member `list` is `element`, or null.
+PARSECORE_EXPORT LoadedParse* FindParse(TSQL_ELT* LoadedParse::*list, const TSQL_ELT* element);
+// Drops the parses whose lists are all released.
+PARSECORE_EXPORT void ForgetReleasedParses();
 // Gives an element back to its memory handler.
 PARSECORE_EXPORT void FreeElement(TSQL_ELT* element);
 
