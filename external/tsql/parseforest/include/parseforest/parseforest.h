@@ -1,0 +1,57 @@
+// The syntax-tree library: the parse result of a T-SQL text and the clean-up
+// callback through which a client is told to drop the tree it holds. Errors
+// of the library are recorded under the source key "parseforest".
+#pragma once
+
+#include <parsecore/tree_element.h>
+#include <parseforest/parseforest_export.h>
+#include <symstore/sym_store.h>
+#include <win/types.h>
+
+#include <cstdint>
+
+extern "C" {
+
+// The result of a parse. A client releases it with ParsecoreDLL_DelCommentList
+// (CommentList), TreeWalkDLL_DeleteTree (TreeRoot; its leaves and nodes go
+// with it), SymStoreDLL_Delete (ParseSymbols) and HeapKeepDLL_FreeMemoryHandler
+// (each of ParseMemHandlers, whose balances are then 0).
+typedef struct TSQLinfo {
+  tbl_symb* ParseSymbols;       // every identifier of the text, @@-names included
+  TSQL_ELT* TreeRoot;
+  TSQL_ELT* CommentList;        // comment items, chained by u.leaf.comments
+  TSQL_ELT* LeafList;           // leaves in text order, chained by next
+  TSQL_ELT* TreeList;           // nodes and lists, chained by next
+  int32_t ParseCode;            // PARSEFOREST_CODE_OK when the text was read to its end
+  int32_t ParseSubCode;         // PARSEFOREST_SUBCODE_OK unless a syntax error was met
+  int32_t ParseErrorFlag;       // non-zero after any error
+  int32_t ParseErrorPos1;       // line of the error
+  int32_t ParseErrorPos2;       // column of the error
+  int32_t ParseErrorPos3;       // offset of the error in the text
+  int32_t ParseMemHandlers[3];  // nodes, leaves and comments, names; -1 when none
+} TSQLinfo;
+
+enum { PARSEFOREST_CODE_OK = 32002, PARSEFOREST_SUBCODE_OK = -5 };
+
+// The clean-up callback: no arguments, no result.
+typedef void (*PARSEFOREST_CleanupFct)(void);
+
+// Installs the clean-up callback found by its export name in the module;
+// two nulls uninstall it. Non-zero on success, 0 when the name is not
+// exported by the module.
+PARSEFOREST_EXPORT int32_t ParseForestDLL_InstallR7AvoCleanupFct(HINSTANCE module, const char* exportName);
+
+}  // extern "C"
+
+namespace parseforest {
+
+// Calls the installed clean-up callback, if any, so that its client drops
+// the tree it holds; done before a new tree is built.
+PARSEFOREST_EXPORT void DropClientTree();
+// Empties a parse result without releasing anything: no lists, no table,
+// handlers -1, codes cleared.
+PARSEFOREST_EXPORT void ResetInfo(TSQLinfo* info);
+// Records a parse failure under the source key "parseforest".
+PARSEFOREST_EXPORT void RecordParseError(int line, const char* function, const char* message);
+
+}  // namespace parseforest
