@@ -1,8 +1,7 @@
 // The library's registration with the error store, the clean-up callback
 // and the parse result's reset.
-#include <parseforest/parseforest.h>
-
 #include <faultlog/call_markers.h>
+#include <parseforest/parseforest.h>
 #include <win/kernel.h>
 
 FAULTLOG_SOURCE_FILE();

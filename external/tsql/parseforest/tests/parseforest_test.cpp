@@ -1,9 +1,7 @@
-#include <parseforest/parseforest.h>
-
 #include <faultlog/fault_log.h>
-#include <win/kernel.h>
-
 #include <gtest/gtest.h>
+#include <parseforest/parseforest.h>
+#include <win/kernel.h>
 
 #include <cstring>
 

@@ -13,16 +13,12 @@ class SargTest : public ::testing::Test {
  protected:
   void TearDown() override {
     lists_ = builder_.Finish(builder_.Node(1, {}));
-    TreeWalkDLL_DeleteTree(TreeWalkDLL_GetTsqlTreeId(), lists_.root);
-    for (TSQL_ELT* node = lists_.nodeList; node != nullptr;) {
-      TSQL_ELT* next = node->next;
-      parsecore::FreeElement(node);
-      node = next;
-    }
-    ParsecoreDLL_DelListOfLeaves(lists_.leafList);
+    EXPECT_EQ(TreeWalkDLL_DeleteTree(TreeWalkDLL_GetTsqlTreeId(), lists_.root), 1);
     SymStoreDLL_Delete(lists_.names);
-    for (int32_t heap : lists_.heaps) HeapKeepDLL_FreeMemoryHandler(heap);
-    parsecore::LiveParses().clear();
+    for (int32_t heap : lists_.heaps) {
+      EXPECT_EQ(HeapKeepDLL_GetBalance(heap), 0);
+      HeapKeepDLL_FreeMemoryHandler(heap);
+    }
     TreeWalkDLL_FreeTreeHandler(TreeWalkDLL_GetTsqlTreeId());
   }
   TSQL_ELT* Operand(const char* text) { return text == nullptr ? nullptr : LineTree(builder_, text); }

@@ -17,7 +17,7 @@ extern "C" {
 // with it), SymStoreDLL_Delete (ParseSymbols) and HeapKeepDLL_FreeMemoryHandler
 // (each of ParseMemHandlers, whose balances are then 0).
 typedef struct TSQLinfo {
-  tbl_symb* ParseSymbols;       // every identifier of the text, @@-names included
+  tbl_symb* ParseSymbols;  // every identifier of the text, @@-names included
   TSQL_ELT* TreeRoot;
   TSQL_ELT* CommentList;        // comment items, chained by u.leaf.comments
   TSQL_ELT* LeafList;           // leaves in text order, chained by next
