@@ -1,0 +1,251 @@
+// Substring searches over zero-ended texts, byte-pattern searches over data
+// of given lengths, and the counts of characters and substrings.
+#include <bigtext/big_text_search.h>
+#include <win/types.h>
+
+#include <cstring>
+#include <type_traits>
+
+#include "big_text_frame.h"
+#include "big_text_pair_filter.h"
+#include "big_text_search_switches.h"
+#include "big_text_skip_scan.h"
+
+namespace bigtext {
+
+bool strstrRebuild = true;
+bool stristrRebuild = true;
+bool findRebuild = true;
+bool rfindRebuild = true;
+
+namespace {
+
+constexpr uint64_t kLengthLimit = 2147483647u;
+
+// A search's own skip table and the pattern length measured with it.
+struct SearchTable {
+  SkipTable table;
+  int32_t length = 0;
+};
+
+SearchTable g_strstr, g_stristr, g_rstr, g_ristr, g_find, g_rfind, g_strcnt;
+
+// The warnings of one string search, in argument order.
+struct SearchMessages {
+  int nullText, nullPattern, longText, longPattern;
+};
+constexpr SearchMessages kForward = {17, 18, 19, 20};
+constexpr SearchMessages kBackward = {23, 24, 25, 26};
+
+// Refuses missing texts, recording one warning per missing argument; true
+// when both are there. A clear switch leaves the pattern unchecked.
+bool BothPresent(const void* text, const void* pattern, bool rebuild, int nullText, int nullPattern) {
+  if (text != nullptr && (pattern != nullptr || !rebuild)) return true;
+  if (text == nullptr) _hwarn(__LINE__, nullText);
+  if (pattern == nullptr) _hwarn(__LINE__, nullPattern);
+  return false;
+}
+
+char* Mutable(const char* p) { return const_cast<char*>(p); }
+
+const char* FirstFolded(const char* text, char c) {
+  UpperAscii fold;
+  const unsigned char target = fold(c);
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (fold(*p) == target) return p;
+  }
+  return nullptr;
+}
+
+const char* LastFolded(const char* text, int64_t n, char c) {
+  UpperAscii fold;
+  const unsigned char target = fold(c);
+  for (int64_t i = n - 1; i >= 0; --i) {
+    if (fold(text[i]) == target) return text + i;
+  }
+  return nullptr;
+}
+
+enum class Direction { Forward, Backward };
+
+// Measures the text (n) and the pattern (m, or the remembered one when the
+// switch is clear); false, with a warning for each, when one is too long.
+bool Measure(const char* text, const char* pattern, SearchTable& state, bool rebuild,
+             const SearchMessages& messages, uint64_t& n, uint64_t& m) {
+  n = std::strlen(text);
+  m = rebuild ? std::strlen(pattern) : static_cast<uint64_t>(state.length);
+  if (n > kLengthLimit || m > kLengthLimit) {
+    if (n > kLengthLimit) _hwarn(__LINE__, messages.longText);
+    if (m > kLengthLimit) _hwarn(__LINE__, messages.longPattern);
+    return false;
+  }
+  state.length = static_cast<int32_t>(m);
+  return true;
+}
+
+// The frame shared by the four string searches: checks, trivial cases, the
+// one-character search, then the table and the scan.
+template <class Fold>
+char* StringSearch(const char* text, const char* pattern, SearchTable& state, bool rebuild,
+                   Direction direction, Fold fold, const SearchMessages& messages) {
+  if (!BothPresent(text, pattern, rebuild, messages.nullText, messages.nullPattern)) return nullptr;
+  const uint64_t patternLength = rebuild ? std::strlen(pattern) : static_cast<uint64_t>(state.length);
+  if (direction == Direction::Forward && patternLength >= 2 && patternLength <= kLengthLimit) {
+    state.length = static_cast<int32_t>(patternLength);
+    const MeasuredFind result = FindMeasuring(text, pattern, state.length, kLengthLimit, fold);
+    if (result.length > kLengthLimit) return _hwarn(__LINE__, messages.longText), nullptr;
+    return Mutable(result.found);
+  }
+  uint64_t n = 0, m = 0;
+  if (!Measure(text, pattern, state, rebuild, messages, n, m)) return nullptr;
+  if (n == 0) return m == 0 ? Mutable(text) : nullptr;
+  if (m == 0) return Mutable(text);
+  if (m > n) return nullptr;
+  const bool folded = !std::is_same_v<Fold, SameBytes>;
+  if (m == 1) {
+    if (direction == Direction::Forward) {
+      return Mutable(folded ? FirstFolded(text, pattern[0]) : std::strchr(text, pattern[0]));
+    }
+    return Mutable(folded ? LastFolded(text, n, pattern[0])
+                          : static_cast<const char*>(memrchr(text, pattern[0], n)));
+  }
+  const int32_t length = static_cast<int32_t>(m);
+  BuildBackwardTable(state.table, pattern, length, fold);
+  return Mutable(ScanBackward(text, n, pattern, length, state.table, fold));
+}
+
+// The frame shared by the two byte-pattern searches.
+char* DataSearch(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned,
+                 SearchTable& state, bool rebuild, Direction direction, int firstMessage) {
+  if (!BothPresent(data1, data2, rebuild, firstMessage, firstMessage + 1)) return nullptr;
+  if (l1 < 0 || (l2 < 0 && rebuild)) {
+    if (l1 < 0) _hwarn(__LINE__, firstMessage + 2);
+    if (l2 < 0) _hwarn(__LINE__, firstMessage + 3);
+    return nullptr;
+  }
+  if (l1 == 0) return l2 == 0 ? Mutable(data1) : nullptr;
+  if (l2 == 0) return Mutable(data1);
+  if (l2 > l1) return nullptr;
+  if (aligned != 0) {
+    const size_t size = static_cast<size_t>(l2);
+    if (direction == Direction::Forward) {
+      for (int64_t start = 0; start + l2 <= l1; start += l2) {
+        if (std::memcmp(data1 + start, data2, size) == 0) return Mutable(data1 + start);
+      }
+    } else {
+      for (int64_t start = int64_t{l1} - l2; start >= 0; start -= l2) {
+        if (std::memcmp(data1 + start, data2, size) == 0) return Mutable(data1 + start);
+      }
+    }
+    return nullptr;
+  }
+  SameBytes same;
+  if (direction == Direction::Forward) {
+    if (rebuild) BuildForwardTable(state.table, data2, l2, same);
+    return Mutable(ScanForward(data1, l1, data2, l2, state.table, same));
+  }
+  if (rebuild) BuildBackwardTable(state.table, data2, l2, same);
+  return Mutable(ScanBackward(data1, l1, data2, l2, state.table, same));
+}
+
+}  // namespace
+}  // namespace bigtext
+
+using namespace bigtext;
+
+extern "C" {
+
+char* _hstrstr(const char* string1, const char* string2) {
+  return StringSearch(string1, string2, g_strstr, strstrRebuild, Direction::Forward, SameBytes{}, kForward);
+}
+
+char* _hstristr(const char* string1, const char* string2) {
+  return StringSearch(string1, string2, g_stristr, stristrRebuild, Direction::Forward, UpperAscii{},
+                      kForward);
+}
+
+char* _hstrrstr(const char* string1, const char* string2) {
+  return StringSearch(string1, string2, g_rstr, true, Direction::Backward, SameBytes{}, kBackward);
+}
+
+char* _hstrristr(const char* string1, const char* string2) {
+  return StringSearch(string1, string2, g_ristr, true, Direction::Backward, UpperAscii{}, kBackward);
+}
+
+char* _hlfcstrstr(char anchor, const char* string1, const char* string2) {
+  if (!BothPresent(string1, string2, true, 21, 22)) return nullptr;
+  const size_t n = std::strlen(string1);
+  const size_t m = std::strlen(string2);
+  if (n == 0) return m == 0 ? Mutable(string1) : nullptr;
+  if (m == 0) return Mutable(string1);
+  if (m > n) return nullptr;
+  if (m == 1) return Mutable(std::strchr(string1, string2[0]));
+  const char* anchorInPattern = anchor != '\0' ? std::strchr(string2, anchor) : nullptr;
+  if (anchorInPattern == nullptr) return _hstrstr(string1, string2);
+  const size_t k = static_cast<size_t>(anchorInPattern - string2);
+  const char* start = string1;
+  size_t remaining = n;
+  while (remaining > k) {
+    const char* found = std::strchr(start + k, anchor);
+    if (found == nullptr) return nullptr;
+    const char* candidate = found - k;
+    remaining -= static_cast<size_t>(found - (start + k)) + 1;
+    if (std::strncmp(candidate, string2, m) == 0) return Mutable(candidate);
+    start = candidate + 1;
+  }
+  return nullptr;
+}
+
+char* _hstrfind(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned) {
+  return DataSearch(data1, l1, data2, l2, aligned, g_find, findRebuild, Direction::Forward, 72);
+}
+
+char* _hstrrfind(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned) {
+  return DataSearch(data1, l1, data2, l2, aligned, g_rfind, rfindRebuild, Direction::Backward, 76);
+}
+
+uint32_t _hstrccnt(const char* string, char c) {
+  if (string == nullptr) return 0;
+  if (c == '\0') return 1;
+  uint32_t count = 0;
+  for (const char* p = string; *p != '\0'; ++p) count += (*p == c);
+  return count;
+}
+
+uint32_t _hstrnccnt(const char* string, uint32_t n, char c) {
+  if (string == nullptr) return 0;
+  if (c == '\0') return n > 0 ? 1 : 0;
+  uint32_t count = 0;
+  for (const char* p = string; n > 0 && *p != '\0'; ++p, --n) count += (*p == c);
+  return count;
+}
+
+int32_t _hstrstrcnt(const char* string1, const char* string2) {
+  if (string1 == nullptr || string2 == nullptr) return 0;
+  const uint64_t n = std::strlen(string1);
+  const uint64_t m = std::strlen(string2);
+  if (n > kLengthLimit || m > kLengthLimit) {
+    if (n > kLengthLimit) _hwarn(__LINE__, 81);
+    if (m > kLengthLimit) _hwarn(__LINE__, 82);
+    return -1;
+  }
+  if (m == 0) return 1;
+  if (m == 1) return static_cast<int32_t>(_hstrccnt(string1, string2[0]));
+  if (m > n) return 0;
+  const int32_t length = static_cast<int32_t>(m);
+  g_strcnt.length = length;
+  SameBytes same;
+  BuildForwardTable(g_strcnt.table, string2, length, same);
+  int32_t count = 0;
+  const char* start = string1;
+  const char* end = string1 + n;
+  while (end - start >= length) {
+    const char* found = ScanForward(start, end - start, string2, length, g_strcnt.table, same);
+    if (found == nullptr) break;
+    ++count;
+    start = found + length;
+  }
+  return count;
+}
+
+}  // extern "C"
