@@ -8,27 +8,16 @@
 
 #include "big_text_frame.h"
 #include "big_text_pair_filter.h"
-#include "big_text_search_switches.h"
 #include "big_text_skip_scan.h"
 
 namespace bigtext {
-
-bool strstrRebuild = true;
-bool stristrRebuild = true;
-bool findRebuild = true;
-bool rfindRebuild = true;
 
 namespace {
 
 constexpr uint64_t kLengthLimit = 2147483647u;
 
-// A search's own skip table and the pattern length measured with it.
-struct SearchTable {
-  SkipTable table;
-  int32_t length = 0;
-};
-
-SearchTable g_strstr, g_stristr, g_rstr, g_ristr, g_find, g_rfind, g_strcnt;
+// Each table-driven search keeps its own skip table between calls.
+SkipTable g_rstrTable, g_ristrTable, g_findTable, g_rfindTable, g_strcntTable;
 
 // The warnings of one string search, in argument order.
 struct SearchMessages {
@@ -38,9 +27,9 @@ constexpr SearchMessages kForward = {17, 18, 19, 20};
 constexpr SearchMessages kBackward = {23, 24, 25, 26};
 
 // Refuses missing texts, recording one warning per missing argument; true
-// when both are there. A clear switch leaves the pattern unchecked.
-bool BothPresent(const void* text, const void* pattern, bool rebuild, int nullText, int nullPattern) {
-  if (text != nullptr && (pattern != nullptr || !rebuild)) return true;
+// when both are there.
+bool BothPresent(const void* text, const void* pattern, int nullText, int nullPattern) {
+  if (text != nullptr && pattern != nullptr) return true;
   if (text == nullptr) _hwarn(__LINE__, nullText);
   if (pattern == nullptr) _hwarn(__LINE__, nullPattern);
   return false;
@@ -68,36 +57,36 @@ const char* LastFolded(const char* text, int64_t n, char c) {
 
 enum class Direction { Forward, Backward };
 
-// Measures the text (n) and the pattern (m, or the remembered one when the
-// switch is clear); false, with a warning for each, when one is too long.
-bool Measure(const char* text, const char* pattern, SearchTable& state, bool rebuild,
-             const SearchMessages& messages, uint64_t& n, uint64_t& m) {
+// Measures the text (n) and the pattern (m); false, with a warning for
+// each, when one is too long.
+bool Measure(const char* text, const char* pattern, const SearchMessages& messages, uint64_t& n,
+             uint64_t& m) {
   n = std::strlen(text);
-  m = rebuild ? std::strlen(pattern) : static_cast<uint64_t>(state.length);
+  m = std::strlen(pattern);
   if (n > kLengthLimit || m > kLengthLimit) {
     if (n > kLengthLimit) _hwarn(__LINE__, messages.longText);
     if (m > kLengthLimit) _hwarn(__LINE__, messages.longPattern);
     return false;
   }
-  state.length = static_cast<int32_t>(m);
   return true;
 }
 
 // The frame shared by the four string searches: checks, trivial cases, the
-// one-character search, then the table and the scan.
+// one-character search, then the scan. The forward scan of a longer
+// pattern measures the text in the same pass.
 template <class Fold>
-char* StringSearch(const char* text, const char* pattern, SearchTable& state, bool rebuild,
-                   Direction direction, Fold fold, const SearchMessages& messages) {
-  if (!BothPresent(text, pattern, rebuild, messages.nullText, messages.nullPattern)) return nullptr;
-  const uint64_t patternLength = rebuild ? std::strlen(pattern) : static_cast<uint64_t>(state.length);
+char* StringSearch(const char* text, const char* pattern, SkipTable table, Direction direction, Fold fold,
+                   const SearchMessages& messages) {
+  if (!BothPresent(text, pattern, messages.nullText, messages.nullPattern)) return nullptr;
+  const uint64_t patternLength = std::strlen(pattern);
   if (direction == Direction::Forward && patternLength >= 2 && patternLength <= kLengthLimit) {
-    state.length = static_cast<int32_t>(patternLength);
-    const MeasuredFind result = FindMeasuring(text, pattern, state.length, kLengthLimit, fold);
+    const MeasuredFind result =
+        FindMeasuring(text, pattern, static_cast<int32_t>(patternLength), kLengthLimit, fold);
     if (result.length > kLengthLimit) return _hwarn(__LINE__, messages.longText), nullptr;
     return Mutable(result.found);
   }
   uint64_t n = 0, m = 0;
-  if (!Measure(text, pattern, state, rebuild, messages, n, m)) return nullptr;
+  if (!Measure(text, pattern, messages, n, m)) return nullptr;
   if (n == 0) return m == 0 ? Mutable(text) : nullptr;
   if (m == 0) return Mutable(text);
   if (m > n) return nullptr;
@@ -110,15 +99,15 @@ char* StringSearch(const char* text, const char* pattern, SearchTable& state, bo
                           : static_cast<const char*>(memrchr(text, pattern[0], n)));
   }
   const int32_t length = static_cast<int32_t>(m);
-  BuildBackwardTable(state.table, pattern, length, fold);
-  return Mutable(ScanBackward(text, n, pattern, length, state.table, fold));
+  BuildBackwardTable(table, pattern, length, fold);
+  return Mutable(ScanBackward(text, n, pattern, length, table, fold));
 }
 
 // The frame shared by the two byte-pattern searches.
-char* DataSearch(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned,
-                 SearchTable& state, bool rebuild, Direction direction, int firstMessage) {
-  if (!BothPresent(data1, data2, rebuild, firstMessage, firstMessage + 1)) return nullptr;
-  if (l1 < 0 || (l2 < 0 && rebuild)) {
+char* DataSearch(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned, SkipTable table,
+                 Direction direction, int firstMessage) {
+  if (!BothPresent(data1, data2, firstMessage, firstMessage + 1)) return nullptr;
+  if (l1 < 0 || l2 < 0) {
     if (l1 < 0) _hwarn(__LINE__, firstMessage + 2);
     if (l2 < 0) _hwarn(__LINE__, firstMessage + 3);
     return nullptr;
@@ -141,11 +130,11 @@ char* DataSearch(const char* data1, int32_t l1, const char* data2, int32_t l2, i
   }
   SameBytes same;
   if (direction == Direction::Forward) {
-    if (rebuild) BuildForwardTable(state.table, data2, l2, same);
-    return Mutable(ScanForward(data1, l1, data2, l2, state.table, same));
+    BuildForwardTable(table, data2, l2, same);
+    return Mutable(ScanForward(data1, l1, data2, l2, table, same));
   }
-  if (rebuild) BuildBackwardTable(state.table, data2, l2, same);
-  return Mutable(ScanBackward(data1, l1, data2, l2, state.table, same));
+  BuildBackwardTable(table, data2, l2, same);
+  return Mutable(ScanBackward(data1, l1, data2, l2, table, same));
 }
 
 }  // namespace
@@ -156,24 +145,23 @@ using namespace bigtext;
 extern "C" {
 
 char* _hstrstr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_strstr, strstrRebuild, Direction::Forward, SameBytes{}, kForward);
+  return StringSearch(string1, string2, nullptr, Direction::Forward, SameBytes{}, kForward);
 }
 
 char* _hstristr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_stristr, stristrRebuild, Direction::Forward, UpperAscii{},
-                      kForward);
+  return StringSearch(string1, string2, nullptr, Direction::Forward, UpperAscii{}, kForward);
 }
 
 char* _hstrrstr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_rstr, true, Direction::Backward, SameBytes{}, kBackward);
+  return StringSearch(string1, string2, g_rstrTable, Direction::Backward, SameBytes{}, kBackward);
 }
 
 char* _hstrristr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_ristr, true, Direction::Backward, UpperAscii{}, kBackward);
+  return StringSearch(string1, string2, g_ristrTable, Direction::Backward, UpperAscii{}, kBackward);
 }
 
 char* _hlfcstrstr(char anchor, const char* string1, const char* string2) {
-  if (!BothPresent(string1, string2, true, 21, 22)) return nullptr;
+  if (!BothPresent(string1, string2, 21, 22)) return nullptr;
   const size_t n = std::strlen(string1);
   const size_t m = std::strlen(string2);
   if (n == 0) return m == 0 ? Mutable(string1) : nullptr;
@@ -197,11 +185,11 @@ char* _hlfcstrstr(char anchor, const char* string1, const char* string2) {
 }
 
 char* _hstrfind(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned) {
-  return DataSearch(data1, l1, data2, l2, aligned, g_find, findRebuild, Direction::Forward, 72);
+  return DataSearch(data1, l1, data2, l2, aligned, g_findTable, Direction::Forward, 72);
 }
 
 char* _hstrrfind(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned) {
-  return DataSearch(data1, l1, data2, l2, aligned, g_rfind, rfindRebuild, Direction::Backward, 76);
+  return DataSearch(data1, l1, data2, l2, aligned, g_rfindTable, Direction::Backward, 76);
 }
 
 uint32_t _hstrccnt(const char* string, char c) {
@@ -233,14 +221,13 @@ int32_t _hstrstrcnt(const char* string1, const char* string2) {
   if (m == 1) return static_cast<int32_t>(_hstrccnt(string1, string2[0]));
   if (m > n) return 0;
   const int32_t length = static_cast<int32_t>(m);
-  g_strcnt.length = length;
   SameBytes same;
-  BuildForwardTable(g_strcnt.table, string2, length, same);
+  BuildForwardTable(g_strcntTable, string2, length, same);
   int32_t count = 0;
   const char* start = string1;
   const char* end = string1 + n;
   while (end - start >= length) {
-    const char* found = ScanForward(start, end - start, string2, length, g_strcnt.table, same);
+    const char* found = ScanForward(start, end - start, string2, length, g_strcntTable, same);
     if (found == nullptr) break;
     ++count;
     start = found + length;
