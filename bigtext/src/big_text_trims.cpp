@@ -2,12 +2,12 @@
 // replication and case patterns.
 #include <bigtext/big_text_search.h>
 #include <bigtext/big_text_trims.h>
+#include <bigtext/case_compare_copy.h>
 #include <win/types.h>
 
 #include <cstring>
 
 #include "big_text_frame.h"
-#include "big_text_skip_scan.h"
 
 namespace bigtext {
 namespace {
@@ -35,17 +35,11 @@ char g_lastReplicatedChar = '\0';
 int g_lastReplicatedCount = -1;
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 // True when the `count` characters at `a` and `b` are the same.
 bool SameText(const char* a, const char* b, size_t count, bool caseSensitive) {
-  if (caseSensitive) return std::strncmp(a, b, count) == 0;
-  UpperAscii fold;
-  for (size_t i = 0; i < count; ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-    if (a[i] == '\0') break;
-  }
-  return true;
+  const uint32_t n = static_cast<uint32_t>(count);
+  return (caseSensitive ? _hstrncmp(a, b, n) : _hstrnicmp(a, b, n)) == 0;
 }
 
 void RestorePending() {
@@ -231,8 +225,7 @@ char* _hstrval2case(char* word, uint32_t pattern) {
   for (int i = 1; i <= kCaseCharacters && word[i - 1] != '\0'; ++i) {
     char& c = word[i - 1];
     const bool upper = (pattern >> i) & 1;
-    if (upper && IsLower(c)) c = static_cast<char>(c - ('a' - 'A'));
-    if (!upper && IsUpper(c)) c = static_cast<char>(c + ('a' - 'A'));
+    c = upper ? AsciiUpper(c) : AsciiLower(c);
   }
   return word;
 }

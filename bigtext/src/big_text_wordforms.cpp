@@ -133,8 +133,6 @@ const IrregularVerb kIrregularVerbs[] = {
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-char Lower(char c) { return IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c; }
-char Upper(char c) { return IsLower(c) ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 bool EndsWith(const char* word, size_t length, const char* ending) {
   const size_t endingLength = std::strlen(ending);
@@ -212,7 +210,7 @@ char* _hstrconjugate(char* verb, int tense) {
   const size_t length = std::strlen(verb);
   if (length > kLongestWord) return _hwarn(__LINE__, 102), verb;
   if (tense != 1 && tense != 2) return _hwarn(__LINE__, 103), nullptr;
-  for (size_t i = 0; i <= length; ++i) g_conjugated[i] = Lower(verb[i]);
+  for (size_t i = 0; i <= length; ++i) g_conjugated[i] = AsciiLower(verb[i]);
   const IrregularVerb* entry = kIrregularVerbs;
   while (entry->verb != nullptr && std::strcmp(entry->verb, g_conjugated) != 0) ++entry;
   if (entry->verb != nullptr) {
@@ -221,7 +219,7 @@ char* _hstrconjugate(char* verb, int tense) {
     RegularPast(g_conjugated, length);
   }
   if (IsUpper(verb[length - 1])) {
-    for (char* p = g_conjugated; *p != '\0'; ++p) *p = Upper(*p);
+    for (char* p = g_conjugated; *p != '\0'; ++p) *p = AsciiUpper(*p);
   }
   return g_conjugated;
 }

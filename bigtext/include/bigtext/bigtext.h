@@ -11,3 +11,7 @@
 #include <bigtext/multireplace.h>
 #include <bigtext/replace.h>
 #include <bigtext/rotating_printf.h>
+#include <bigtext/big_text_sets.h>
+#include <bigtext/big_text_trims.h>
+#include <bigtext/big_text_search.h>
+#include <bigtext/big_text_wordforms.h>
