@@ -27,8 +27,12 @@ bool Exists(const std::string& path) {
 void WriteEntry(const ServerEntry& server, char* entry) {
   std::memset(entry, 0, DBSERVER_ENTRY_SIZE);
   std::strncpy(entry, server.name.c_str(), DBSERVER_NAME_SIZE - 1);
-  std::string text = "tcp," + server.host;
-  if (!server.port.empty()) text += "," + server.port;
+  std::string text = "tcp,";
+  text += server.host;
+  if (!server.port.empty()) {
+    text += ',';
+    text += server.port;
+  }
   std::strncpy(entry + DBSERVER_NAME_SIZE, text.c_str(), DBTEXT_SIZE - 1);
 }
 
