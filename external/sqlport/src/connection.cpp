@@ -136,6 +136,8 @@ DBPROCESS* dbconnect(const char* server, const char* user, const char* password,
     g_loginServerErrors = 0;
     connected = ct_connect(dbproc->connection, const_cast<char*>(server), CS_NULLTERM);
     loginErrors = g_loginServerErrors;
+    // The login is done: the library's copy of the password goes.
+    ct_con_props(dbproc->connection, CS_SET, CS_PASSWORD, const_cast<char*>(""), 0, nullptr);
   }
   if (connected != CS_SUCCEED || ct_cmd_alloc(dbproc->connection, &dbproc->command) != CS_SUCCEED) {
     if (loginErrors > 0)

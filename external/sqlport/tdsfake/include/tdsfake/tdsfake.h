@@ -150,4 +150,17 @@ class TDSFAKE_EXPORT Server {
   std::shared_ptr<State> state_;
 };
 
+// Adds the rules, logins and databases of a script to `server`; false with
+// the line's number and reason in *error on a line it cannot read. Lines:
+//   login USER PASSWORD        database NAME
+//   language TEXT | pattern REGEX | rpc NAME | rpcpattern REGEX   (a rule)
+// then the rule's steps:
+//   columns NAME:TYPE[(N)|(P,S)][!] ...   ("!" for NOT NULL)
+//   row CELL|CELL|...  (NULL for a null cell)     repeat N
+//   done N   info|error|fail NUMBER SEVERITY TEXT   status N
+//   output NAME:TYPE VALUE   delay MS   drop
+// TYPE is int, smallint, tinyint, bit, char, varchar, text, datetime,
+// smalldatetime, numeric or money; '#' starts a comment line.
+TDSFAKE_EXPORT bool LoadScript(Server& server, const std::string& script, std::string* error);
+
 }  // namespace tdsfake
