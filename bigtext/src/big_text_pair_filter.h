@@ -1,26 +1,17 @@
-// Forward search that tests 16 text positions at a time for the pattern's
-// first and last bytes (SSE2) and compares the rest only at the positions
-// where both match. It finds the same lowest start as the skip-table scan
-// and is much faster for short patterns, whose skips are short.
+// Forward search that tests 32 text positions at a time (AVX2) for the
+// pattern's first and last bytes and compares the rest only where both
+// match. It finds the same lowest start as the skip-table scan and is much
+// faster for short patterns, whose skips are short. Callers check that the
+// processor has AVX2 first.
 #pragma once
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 
 #include "big_text_skip_scan.h"
 
 namespace bigtext {
-
-// The 16 bytes as they are.
-inline __m128i FoldBlock(__m128i bytes, SameBytes) { return bytes; }
-
-// The 16 bytes with the ASCII lower-case letters upper-cased.
-inline __m128i FoldBlock(__m128i bytes, UpperAscii) {
-  const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
-  const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)));
-  return _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-}
 
 template <class Fold>
 bool SameFolded(const char* a, const char* b, int32_t count, Fold fold) {
@@ -30,22 +21,48 @@ bool SameFolded(const char* a, const char* b, int32_t count, Fold fold) {
   return true;
 }
 
-// Filter of the 16 starts from `i`: bit k set when start i+k has the
-// pattern's first and last bytes.
-template <class Fold>
-inline unsigned PairMask(const char* text, int64_t i, int32_t m, __m128i firsts, __m128i lasts, Fold fold) {
-  const __m128i heads = FoldBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)), fold);
-  const __m128i tails = FoldBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1)), fold);
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, firsts), _mm_cmpeq_epi8(tails, lasts))));
-}
-
 // What a measuring forward search found: the lowest start (or NULL) and the
 // length of the text, or a length above `limit` when the text is longer.
 struct MeasuredFind {
   const char* found;
   uint64_t length;
 };
+
+// True when the processor runs the code below.
+inline bool HasWideFilter() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// The 32 bytes as they are.
+inline __m256i FoldBlock(__m256i bytes, SameBytes) { return bytes; }
+
+// The 32 bytes with the ASCII lower-case letters upper-cased.
+inline __m256i FoldBlock(__m256i bytes, UpperAscii) {
+  const __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(static_cast<char>(0x80 - 'a')));
+  const __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + 26)), shifted);
+  return _mm256_sub_epi8(bytes, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
+}
+
+// Bit k set when the aligned block of 32 bytes at `at` holds a zero byte
+// at k. The block may reach past the text (see below).
+__attribute__((no_sanitize_address)) inline unsigned ZeroMask(const char* at) {
+  const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+}
+
+// Bit k set when start i+k has the pattern's first and last bytes.
+template <class Fold>
+inline unsigned PairMask(const char* text, int64_t i, int32_t m, __m256i firsts, __m256i lasts, Fold fold) {
+  const __m256i heads = FoldBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)), fold);
+  const __m256i tails =
+      FoldBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + m - 1)), fold);
+  return static_cast<unsigned>(_mm256_movemask_epi8(
+      _mm256_and_si256(_mm256_cmpeq_epi8(heads, firsts), _mm256_cmpeq_epi8(tails, lasts))));
+}
 
 // Lowest start of the pattern (m >= 2) in the zero-ended text, measuring
 // the text in the same pass: the terminator is looked for in aligned blocks
@@ -56,36 +73,30 @@ struct MeasuredFind {
 template <class Fold>
 __attribute__((no_sanitize_address)) MeasuredFind FindMeasuring(const char* text, const char* pattern,
                                                                 int32_t m, uint64_t limit, Fold fold) {
-  const __m128i zeros = _mm_setzero_si128();
-  const __m128i firsts = _mm_set1_epi8(static_cast<char>(fold(pattern[0])));
-  const __m128i lasts = _mm_set1_epi8(static_cast<char>(fold(pattern[m - 1])));
-  const uintptr_t misalign = reinterpret_cast<uintptr_t>(text) & 15;
+  constexpr int64_t kBlock = 32;
+  const __m256i firsts = _mm256_set1_epi8(static_cast<char>(fold(pattern[0])));
+  const __m256i lasts = _mm256_set1_epi8(static_cast<char>(fold(pattern[m - 1])));
+  const uintptr_t misalign = reinterpret_cast<uintptr_t>(text) & (kBlock - 1);
   const char* block = text - misalign;
   // Terminators in the current block, the bytes before the text left out.
-  unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
-                      _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zeros))) &
-                  (0xFFFFu << misalign);
-  int64_t known = 16 - static_cast<int64_t>(misalign);  // bytes of the text known to be no terminator
-  int64_t i = 0;                                        // next start to test
+  unsigned ends = ZeroMask(block) & (0xFFFFFFFFu << misalign);
+  int64_t known = kBlock - static_cast<int64_t>(misalign);  // bytes known to be no terminator
+  int64_t i = 0;                                            // next start to test
   const char* found = nullptr;
   while (ends == 0) {
-    for (; i + m + 15 <= known; i += 16) {
-      unsigned mask = PairMask(text, i, m, firsts, lasts, fold);
-      while (mask != 0) {
+    for (; found == nullptr && i + m + kBlock - 1 <= known; i += kBlock) {
+      for (unsigned mask = PairMask(text, i, m, firsts, lasts, fold); mask != 0; mask &= mask - 1) {
         const int64_t start = i + __builtin_ctz(mask);
         if (SameFolded(text + start + 1, pattern + 1, m - 2, fold)) {
           found = text + start;
           break;
         }
-        mask &= mask - 1;
       }
-      if (found != nullptr) break;
     }
     if (found != nullptr || static_cast<uint64_t>(known) > limit) break;
-    block += 16;
-    ends = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zeros)));
-    known += 16;
+    block += kBlock;
+    ends = ZeroMask(block);
+    known += kBlock;
   }
   if (ends != 0) {
     const int64_t length = (block - text) + __builtin_ctz(ends);
@@ -95,8 +106,10 @@ __attribute__((no_sanitize_address)) MeasuredFind FindMeasuring(const char* text
     return {found, static_cast<uint64_t>(length)};
   }
   // Found before the end, or the text is longer than the limit: measure the rest.
-  const uint64_t rest = static_cast<uint64_t>(block + 16 - text);
-  return {found, rest + __builtin_strlen(block + 16)};
+  const uint64_t rest = static_cast<uint64_t>(block + kBlock - text);
+  return {found, rest + __builtin_strlen(block + kBlock)};
 }
+
+#pragma GCC pop_options
 
 }  // namespace bigtext

@@ -17,7 +17,7 @@ namespace {
 constexpr uint64_t kLengthLimit = 2147483647u;
 
 // Each table-driven search keeps its own skip table between calls.
-SkipTable g_rstrTable, g_ristrTable, g_findTable, g_rfindTable, g_strcntTable;
+SkipTable g_strTable, g_striTable, g_rstrTable, g_ristrTable, g_findTable, g_rfindTable, g_strcntTable;
 
 // The warnings of one string search, in argument order.
 struct SearchMessages {
@@ -72,14 +72,15 @@ bool Measure(const char* text, const char* pattern, const SearchMessages& messag
 }
 
 // The frame shared by the four string searches: checks, trivial cases, the
-// one-character search, then the scan. The forward scan of a longer
-// pattern measures the text in the same pass.
+// one-character search, then the scan. Where the processor allows, the
+// forward search of a longer pattern measures the text in the same pass.
 template <class Fold>
 char* StringSearch(const char* text, const char* pattern, SkipTable table, Direction direction, Fold fold,
                    const SearchMessages& messages) {
   if (!BothPresent(text, pattern, messages.nullText, messages.nullPattern)) return nullptr;
   const uint64_t patternLength = std::strlen(pattern);
-  if (direction == Direction::Forward && patternLength >= 2 && patternLength <= kLengthLimit) {
+  if (direction == Direction::Forward && patternLength >= 2 && patternLength <= kLengthLimit &&
+      HasWideFilter()) {
     const MeasuredFind result =
         FindMeasuring(text, pattern, static_cast<int32_t>(patternLength), kLengthLimit, fold);
     if (result.length > kLengthLimit) return _hwarn(__LINE__, messages.longText), nullptr;
@@ -99,6 +100,10 @@ char* StringSearch(const char* text, const char* pattern, SkipTable table, Direc
                           : static_cast<const char*>(memrchr(text, pattern[0], n)));
   }
   const int32_t length = static_cast<int32_t>(m);
+  if (direction == Direction::Forward) {
+    BuildForwardTable(table, pattern, length, fold);
+    return Mutable(ScanForward(text, n, pattern, length, table, fold));
+  }
   BuildBackwardTable(table, pattern, length, fold);
   return Mutable(ScanBackward(text, n, pattern, length, table, fold));
 }
@@ -145,11 +150,11 @@ using namespace bigtext;
 extern "C" {
 
 char* _hstrstr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, nullptr, Direction::Forward, SameBytes{}, kForward);
+  return StringSearch(string1, string2, g_strTable, Direction::Forward, SameBytes{}, kForward);
 }
 
 char* _hstristr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, nullptr, Direction::Forward, UpperAscii{}, kForward);
+  return StringSearch(string1, string2, g_striTable, Direction::Forward, UpperAscii{}, kForward);
 }
 
 char* _hstrrstr(const char* string1, const char* string2) {
