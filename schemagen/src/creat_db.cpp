@@ -119,6 +119,14 @@ int32_t ReadSingleValue(ReaderKind kind, void* out, size_t outSize, void* connec
   FAULTLOG_RETURN(result);
 }
 
+ScriptParamsCheck CheckScriptParams(const ScriptParams* params) {
+  if (!params || params->ScriptFile == 0 || params->ScriptFile == -1 || !params->Database || !*params->Database ||
+      params->StatusLevel < 1 || params->StatusLevel > 3 || (params->DatabaseAbsent && params->DropExisting))
+    return {-1, kMsgBadArgument};
+  if (HasBlank(params->Database)) return {-1, kMsgBlankInName};
+  return {0, -1};
+}
+
 int32_t ReadSingleString(char* out, size_t outSize, void* connection, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

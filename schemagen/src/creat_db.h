@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <schemagen/script_params.h>
+
 namespace schemagen {
 
 enum class ReaderKind { Int = 0, Text = 1, DateTime4 = 2 };
@@ -20,6 +22,15 @@ int32_t ReadSingleValue(ReaderKind kind, void* out, size_t outSize, void* connec
 // Bounded text reader for schemagen's own callers.
 int32_t ReadSingleString(char* out, size_t outSize, void* connection, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+
+struct ScriptParamsCheck {
+  int32_t result;   // 0 accepted, -1 refused
+  int32_t message;  // message to record when refused
+};
+// The checks of a script-generation record, in their order (after the busy
+// test): NULL record, script file, database, status level, an absent
+// database to be dropped from, blanks in the database name.
+ScriptParamsCheck CheckScriptParams(const ScriptParams* params);
 
 // Load and unload duties of the module (first attach, last detach).
 void RunFirstAttachDuties();

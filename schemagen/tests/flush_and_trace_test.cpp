@@ -1,6 +1,7 @@
 #include "output_recorder.h"
 #include "pr_schemagen.h"
 
+#include <bigtext/bigtext.h>
 #include <faultlog/call_markers.h>
 #include <schemagen/schemagen.h>
 
@@ -57,6 +58,15 @@ TEST_F(FlushTest, LinesCarryStampAndMillisecondsSinceTheFirstFlushedRecord) {
   Record("f()", "later", 1);
   CreateDB_SendErrorMessages();
   EXPECT_NE(OutputRecorder::Lines().back().first.find("Stamp=(3,@1250)"), std::string::npos);
+}
+
+TEST_F(FlushTest, BigtextRecordsFlushWithTheirUnknownFunction) {
+  _hstrrtrim(nullptr);
+  EXPECT_EQ(CreateDB_SendErrorMessages(), 1);
+  ASSERT_EQ(OutputRecorder::Lines().size(), 1u);
+  EXPECT_EQ(OutputRecorder::Lines()[0].first.rfind("ERROR <unknown>: '_hstrrtrim() - Warning: ", 0), 0u)
+      << OutputRecorder::Lines()[0].first;
+  EXPECT_NE(OutputRecorder::Lines()[0].first.find("[ File big_text (line "), std::string::npos);
 }
 
 TEST_F(FlushTest, WithoutOutputFunctionRecordsAreDropped) {

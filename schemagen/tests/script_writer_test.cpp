@@ -1,3 +1,4 @@
+#include "creat_db.h"
 #include "output_recorder.h"
 #include "pr_schemagen.h"
 
@@ -252,6 +253,64 @@ TEST(LockListTest, AddsFlipsAndRefuses) {
   EXPECT_EQ(Common_AddOrDropLockInList('+', 'A', std::string(31, 'n').c_str()), -1);
   EXPECT_EQ(Common_AddOrDropLockInList('+', 'A', std::string(30, 'n').c_str()), 1);
   EXPECT_EQ(DrainErrorNumbers(), (std::vector<int>{1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace schemagen
+
+namespace schemagen {
+namespace {
+
+TEST(ScriptParamsTest, ChecksInTheirOrder) {
+  auto valid = [] {
+    ScriptParams params{};
+    params.TSqlVersion = 2;
+    params.ScriptFile = 5;
+    params.Database = "shop";
+    params.StatusLevel = 1;
+    return params;
+  };
+  struct Case {
+    const char* what;
+    void (*spoil)(ScriptParams&);
+    int32_t result, message;
+  } cases[] = {
+      {"valid", [](ScriptParams&) {}, 0, -1},
+      {"no file", [](ScriptParams& p) { p.ScriptFile = 0; }, -1, 1},
+      {"file -1", [](ScriptParams& p) { p.ScriptFile = -1; }, -1, 1},
+      {"no database", [](ScriptParams& p) { p.Database = nullptr; }, -1, 1},
+      {"empty database", [](ScriptParams& p) { p.Database = ""; }, -1, 1},
+      {"level 0", [](ScriptParams& p) { p.StatusLevel = 0; }, -1, 1},
+      {"level 4", [](ScriptParams& p) { p.StatusLevel = 4; }, -1, 1},
+      {"absent and drop", [](ScriptParams& p) { p.DatabaseAbsent = p.DropExisting = 1; }, -1, 1},
+      {"absent alone", [](ScriptParams& p) { p.DatabaseAbsent = 1; }, 0, -1},
+      {"drop alone", [](ScriptParams& p) { p.DropExisting = 1; }, 0, -1},
+      {"blank in name", [](ScriptParams& p) { p.Database = "my shop"; }, -1, 23},
+      {"blank and bad level", [](ScriptParams& p) { p.Database = "my shop", p.StatusLevel = 9; }, -1, 1},
+  };
+  for (const auto& c : cases) {
+    ScriptParams params = valid();
+    c.spoil(params);
+    ScriptParamsCheck check = CheckScriptParams(&params);
+    EXPECT_EQ(check.result, c.result) << c.what;
+    EXPECT_EQ(check.message, c.message) << c.what;
+  }
+  EXPECT_EQ(CheckScriptParams(nullptr).message, 1);
+}
+
+// A run of this program's string table (the module under test).
+const win::StringEntry kRuns[] = {
+    {300, "-- header"}, {301, "PRINT 'x'"}, {302, "<<EOF>>"},
+    {310, "PRINT 'y'"}, {311, "<<EOF>> "},
+};
+
+TEST_F(ScriptFileTest, StringRunsAreCopiedUpToTheirExactEndLine) {
+  win::RegisterStrings(win::ModuleFromAddress(reinterpret_cast<const void*>(&kRuns)), kRuns);
+  EXPECT_EQ(Common_ApndSetOfStr(fd_, 300), 1);
+  EXPECT_EQ(Contents(), "-- header\r\nPRINT 'x'\r\n");
+  EXPECT_EQ(Common_ApndSetOfStr(fd_, 310), 0) << "an end line with a trailing blank is no end";
+  EXPECT_EQ(DrainErrorNumbers(), std::vector<int>{21});
+  EXPECT_EQ(Contents(), "-- header\r\nPRINT 'x'\r\nPRINT 'y'\r\n<<EOF>> \r\n");
 }
 
 }  // namespace
