@@ -3,9 +3,6 @@
 // module's load and unload duties.
 #include "creat_db.h"
 
-#include "pr_schemagen.h"
-#include "schemagen_module.h"
-
 #include <bigtext/bigtext.h>
 #include <sqlport/sqlport.h>
 #include <sqlshim/sqlshim.h>
@@ -14,15 +11,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pr_schemagen.h"
+#include "schemagen_module.h"
+
 SCHEMAGEN_SOURCE_FILE();
 
 namespace schemagen {
 
 namespace {
 
-constexpr int kTemplateLineSize = 2048;      // line buffer of the expander
+constexpr int kTemplateLineSize = 2048;        // line buffer of the expander
 constexpr uint32_t kTemplateLineLimit = 2047;  // longest expanded line
-constexpr int kMaxPasses = 4096;             // guards against pairs that cycle
+constexpr int kMaxPasses = 4096;               // guards against pairs that cycle
 constexpr size_t kCommandBufferSize = 65536;
 constexpr size_t kFlushLineSize = 1024;
 constexpr const char* kEndOfTemplate = "<<EOF>>";
@@ -120,8 +120,9 @@ int32_t ReadSingleValue(ReaderKind kind, void* out, size_t outSize, void* connec
 }
 
 ScriptParamsCheck CheckScriptParams(const ScriptParams* params) {
-  if (!params || params->ScriptFile == 0 || params->ScriptFile == -1 || !params->Database || !*params->Database ||
-      params->StatusLevel < 1 || params->StatusLevel > 3 || (params->DatabaseAbsent && params->DropExisting))
+  if (!params || params->ScriptFile == 0 || params->ScriptFile == -1 || !params->Database ||
+      !*params->Database || params->StatusLevel < 1 || params->StatusLevel > 3 ||
+      (params->DatabaseAbsent && params->DropExisting))
     return {-1, kMsgBadArgument};
   if (HasBlank(params->Database)) return {-1, kMsgBlankInName};
   return {0, -1};
@@ -187,7 +188,8 @@ extern "C" int32_t CreateDB_ReadSingleDBINT(int32_t* out, void* connection, cons
 extern "C" int32_t CreateDB_ReadSingleSTRING(char* out, void* connection, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  int32_t result = ReadSingleValue(ReaderKind::Text, out, kExportedStringReadSize, connection, format, arguments);
+  int32_t result =
+      ReadSingleValue(ReaderKind::Text, out, kExportedStringReadSize, connection, format, arguments);
   va_end(arguments);
   return result;
 }
@@ -195,7 +197,8 @@ extern "C" int32_t CreateDB_ReadSingleSTRING(char* out, void* connection, const 
 extern "C" int32_t CreateDB_ReadSingleDBDATETIM4(DBDATETIM4* out, void* connection, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  int32_t result = ReadSingleValue(ReaderKind::DateTime4, out, sizeof(DBDATETIM4), connection, format, arguments);
+  int32_t result =
+      ReadSingleValue(ReaderKind::DateTime4, out, sizeof(DBDATETIM4), connection, format, arguments);
   va_end(arguments);
   return result;
 }
@@ -220,8 +223,8 @@ extern "C" int32_t CreateDB_SendErrorMessages(void) {
       snprintf(line, sizeof line, "ERROR %s: '%s' [ File %s (line %d), Stamp=(%lu,@%lu), Pss#=0x%lx ]\r\n",
                record->GetFunction(), message, file, record->GetLineNo(), stamp, since, process);
     } else {
-      snprintf(line, sizeof line, "ERROR '%s' [ File %s (line %d), Stamp=(%lu,@%lu), Pss#=0x%lx ]\r\n", message,
-               file, record->GetLineNo(), stamp, since, process);
+      snprintf(line, sizeof line, "ERROR '%s' [ File %s (line %d), Stamp=(%lu,@%lu), Pss#=0x%lx ]\r\n",
+               message, file, record->GetLineNo(), stamp, since, process);
     }
     state.output(line, 2);
   }
@@ -300,8 +303,9 @@ extern "C" int32_t CreateDB_AddTSQLForErrors(ScriptParams* params, int32_t inden
   char printLine[128];
   snprintf(printLine, sizeof printLine, "  PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #%ld]'",
            static_cast<long>(++markerNumber));
-  const char* lines[] = {"IF (@@error!=0) OR (@@trancount=2)", "BEGIN", "  WHILE ( @@trancount > 0 ) ROLLBACK TRAN",
-                         printLine, "  WHILE ( @@trancount < 2 ) BEGIN TRAN", "END"};
+  const char* lines[] = {"IF (@@error!=0) OR (@@trancount=2)",        "BEGIN",
+                         "  WHILE ( @@trancount > 0 ) ROLLBACK TRAN", printLine,
+                         "  WHILE ( @@trancount < 2 ) BEGIN TRAN",    "END"};
   bool written = true;
   for (const char* line : lines) {
     written &= APPEND(params->ScriptFile, blanks) >= 0;

@@ -1,11 +1,11 @@
 // Internal services of the CREAT_DB source file used by the other files.
 #pragma once
 
+#include <schemagen/script_params.h>
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-
-#include <schemagen/script_params.h>
 
 namespace schemagen {
 

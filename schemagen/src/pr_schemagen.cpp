@@ -2,19 +2,18 @@
 // the marker and SQL trace printers.
 #include "pr_schemagen.h"
 
-#include "schemagen_module.h"
-
 #include <bigtext/bigtext.h>
 #include <diskio/diskio.h>
 #include <sqlport/sqlport.h>
 #include <sqlshim/sqlshim.h>
-
 #include <strings.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "schemagen_module.h"
 
 SCHEMAGEN_SOURCE_FILE();
 
@@ -136,8 +135,8 @@ uint32_t Common_GetGapFromLastGO() {
     if (State().output) {
       State().output("\r\nWARNING: Length of a command may have overpassed the allowed limit !!\r\n\r\n", 2);
     } else {
-      MessageBox(nullptr, "Length of a command may have overpassed the allowed limit !!", "Vazide-DA: WARNING",
-                 MB_OK | MB_ICONWARNING);
+      MessageBox(nullptr, "Length of a command may have overpassed the allowed limit !!",
+                 "Vazide-DA: WARNING", MB_OK | MB_ICONWARNING);
     }
   }
   FAULTLOG_RETURN(gap);
@@ -186,8 +185,7 @@ const char* Common_RemoveComments(const char* text) {
   if (writer.open != WriterState::kNormal) {
     if (StartsWithGo(text)) {
       static const char* const kWarnings[] = {
-          nullptr,
-          " [Warning: Missing end '/*' comment mark '*/' before 'GO' - script may be corrupted !] ",
+          nullptr, " [Warning: Missing end '/*' comment mark '*/' before 'GO' - script may be corrupted !] ",
           " [Warning: Missing end '--' comment mark 'LF' before 'GO' - script may be corrupted !] ",
           " [Warning: Unclosed quoted string encountered before 'GO' - script may be corrupted !] "};
       Output(kWarnings[writer.open], 2);
@@ -365,9 +363,11 @@ const char* Common_MakeUDTDescription(const char* type, int32_t length, int32_t 
 
 namespace {
 
+// Never destroyed: the last detach, which runs after the static objects'
+// destructors, discards its storage.
 CGrwStr& LockList() {
-  static CGrwStr list(2048);
-  return list;
+  static auto* list = new CGrwStr(2048);
+  return *list;
 }
 
 }  // namespace
@@ -434,7 +434,8 @@ extern "C" void Common_StackTrace(CMarkerDescription* marker, int entering) {
   if (!state.output) return;
   static char line[kTraceLineSize];
   const char* text = marker->GetText() ? marker->GetText() : "<unknown>";
-  const char* file = marker->GetHostFile() ? _hstrlowerized(const_cast<char*>(marker->GetHostFile())) : "<unknown>";
+  const char* file =
+      marker->GetHostFile() ? _hstrlowerized(const_cast<char*>(marker->GetHostFile())) : "<unknown>";
   if (entering) {
     snprintf(line, sizeof line, "==>%*s%s %s @%d\r\n", static_cast<int>(state.traceIndent), "", text, file,
              marker->GetLineNo());
@@ -458,12 +459,28 @@ void Common_SqlTraceCallback(uint32_t kind, void*, const char* text) {
   const char* prefix = nullptr;
   const char* suffix = nullptr;
   switch (kind) {
-    case 0x1: prefix = "DB-USE ["; suffix = "]\r\n"; break;
-    case 0x2: prefix = "SQL <<"; suffix = ">>\r\n"; break;
-    case 0x4: prefix = "REQ <<"; suffix = ">>\r\n"; break;
-    case 0x8: prefix = "EXEC -> "; suffix = "\r\n"; break;
-    case 0x10: prefix = "     <- "; suffix = "\r\n"; break;
-    default: break;
+    case 0x1:
+      prefix = "DB-USE [";
+      suffix = "]\r\n";
+      break;
+    case 0x2:
+      prefix = "SQL <<";
+      suffix = ">>\r\n";
+      break;
+    case 0x4:
+      prefix = "REQ <<";
+      suffix = ">>\r\n";
+      break;
+    case 0x8:
+      prefix = "EXEC -> ";
+      suffix = "\r\n";
+      break;
+    case 0x10:
+      prefix = "     <- ";
+      suffix = "\r\n";
+      break;
+    default:
+      break;
   }
   if (prefix) State().output(prefix, 0);
   State().output(text ? text : "(NULL)", 0);

@@ -85,7 +85,7 @@ int LoadLine(HINSTANCE module, int32_t id, char* buffer, int size);
 
 // Records message `number` of schemagen's table as an error of the running
 // function.
-#define SCHEMAGEN_RECORD(number)                                                                       \
-  FAULTLOG_RECORD_ERROR(number, ::faultlog::LoadMessageText(::schemagen::Module(), number,            \
-                                                            schemagenMessageBuffer,                  \
-                                                            static_cast<int>(sizeof schemagenMessageBuffer)))
+#define SCHEMAGEN_RECORD(number)                                                                           \
+  FAULTLOG_RECORD_ERROR(number,                                                                            \
+                        ::faultlog::LoadMessageText(::schemagen::Module(), number, schemagenMessageBuffer, \
+                                                    static_cast<int>(sizeof schemagenMessageBuffer)))

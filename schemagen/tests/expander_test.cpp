@@ -1,13 +1,12 @@
-#include "fake_target.h"
-#include "output_recorder.h"
-
+#include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <sqlshim/sqlshim.h>
 #include <win/testing/scripted_message_boxes.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include "fake_target.h"
+#include "output_recorder.h"
 
 using schemagen::testing::DrainErrorNumbers;
 

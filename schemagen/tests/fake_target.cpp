@@ -1,10 +1,10 @@
 #include "fake_target.h"
 
-#include "output_recorder.h"
-
 #include <stdlib.h>
 
 #include <filesystem>
+
+#include "output_recorder.h"
 
 namespace schemagen::testing {
 
@@ -29,7 +29,8 @@ void FakeTargetTest::TearDown() {
   std::filesystem::remove_all(directory);
 }
 
-tdsfake::ResultSet FakeTargetTest::Column(tdsfake::ColumnType type, const std::vector<tdsfake::Cell>& values) {
+tdsfake::ResultSet FakeTargetTest::Column(tdsfake::ColumnType type,
+                                          const std::vector<tdsfake::Cell>& values) {
   tdsfake::ResultSet set;
   set.columns = {{"value", type, 255}};
   for (const tdsfake::Cell& value : values) set.rows.push_back({value});

@@ -1,15 +1,14 @@
-#include "output_recorder.h"
-#include "pr_schemagen.h"
-
 #include <bigtext/bigtext.h>
 #include <faultlog/call_markers.h>
-#include <schemagen/schemagen.h>
-
 #include <gtest/gtest.h>
+#include <schemagen/schemagen.h>
 #include <unistd.h>
 
 #include <regex>
 #include <string>
+
+#include "output_recorder.h"
+#include "pr_schemagen.h"
 
 using schemagen::testing::DrainErrorNumbers;
 using schemagen::testing::OutputRecorder;
@@ -49,7 +48,8 @@ TEST_F(FlushTest, LinesCarryStampAndMillisecondsSinceTheFirstFlushedRecord) {
   EXPECT_EQ(CreateDB_SendErrorMessages(), 1);
   ASSERT_EQ(OutputRecorder::Lines().size(), 2u);
   EXPECT_EQ(OutputRecorder::Lines()[0].first,
-            "ERROR CreateDB_DynamicSQL(): 'first' [ File creat_db (line 12), Stamp=(1,@0), Pss#=" + pid_ + " ]\r\n");
+            "ERROR CreateDB_DynamicSQL(): 'first' [ File creat_db (line 12), Stamp=(1,@0), Pss#=" + pid_ +
+                " ]\r\n");
   EXPECT_EQ(OutputRecorder::Lines()[1].first,
             "ERROR '<none>' [ File creat_db (line 40), Stamp=(2,@250), Pss#=" + pid_ + " ]\r\n");
   EXPECT_EQ(OutputRecorder::Lines()[1].second, 2);
@@ -151,7 +151,8 @@ TEST(StackTraceTest, NestedEntryAndExitLines) {
   EXPECT_EQ(match[2].str(), "CorrectScriptErrors");
   ASSERT_TRUE(std::regex_match(lines[2], match, entry)) << lines[2];
   EXPECT_EQ(match[1].str(), "  ");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex(R"(<==  Common_RemoveComments\(\) pr_schemagen\.cpp @\d+\r\n)")))
+  EXPECT_TRUE(
+      std::regex_match(lines[3], std::regex(R"(<==  Common_RemoveComments\(\) pr_schemagen\.cpp @\d+\r\n)")))
       << lines[3];
   EXPECT_EQ(lines[4], "<== CorrectScriptErrors() pr_schemagen.cpp @end-of-body\r\n");
   EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(<==APPEND\(\) pr_schemagen\.cpp @\d+\r\n)")))

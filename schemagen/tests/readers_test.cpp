@@ -1,14 +1,13 @@
-#include "creat_db.h"
-#include "fake_target.h"
-#include "output_recorder.h"
-
+#include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <sqlshim/sqlshim.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
+
+#include "creat_db.h"
+#include "fake_target.h"
+#include "output_recorder.h"
 
 using schemagen::testing::DrainErrorNumbers;
 using tdsfake::ColumnType;
@@ -31,9 +30,11 @@ TEST_F(ReadersTest, IntReaderByRowCount) {
       {{std::nullopt}, 1, 0, {}},
   };
   for (const auto& c : cases) {
-    server.OnLanguage("SELECT COUNT(*) FROM Tab WHERE IdTab=3", tdsfake::Reply().Rows(Column(ColumnType::Int, c.rows)), 1);
+    server.OnLanguage("SELECT COUNT(*) FROM Tab WHERE IdTab=3",
+                      tdsfake::Reply().Rows(Column(ColumnType::Int, c.rows)), 1);
     int32_t value = 55;
-    EXPECT_EQ(CreateDB_ReadSingleDBINT(&value, connection, "SELECT COUNT(*) FROM Tab WHERE IdTab=%d", 3), c.result);
+    EXPECT_EQ(CreateDB_ReadSingleDBINT(&value, connection, "SELECT COUNT(*) FROM Tab WHERE IdTab=%d", 3),
+              c.result);
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(DrainErrorNumbers(), c.messages);
   }
@@ -41,7 +42,8 @@ TEST_F(ReadersTest, IntReaderByRowCount) {
 }
 
 TEST_F(ReadersTest, TextReaderIsBoundedAndEmptyWithoutRow) {
-  server.OnLanguage("SELECT @@version", tdsfake::Reply().Rows(Column(ColumnType::VarChar, {std::string(255, 'v')})));
+  server.OnLanguage("SELECT @@version",
+                    tdsfake::Reply().Rows(Column(ColumnType::VarChar, {std::string(255, 'v')})));
   char text[300];
   memset(text, '#', sizeof text);
   EXPECT_EQ(CreateDB_ReadSingleSTRING(text, connection, "SELECT @@version"), 1);
@@ -57,7 +59,8 @@ TEST_F(ReadersTest, TextReaderIsBoundedAndEmptyWithoutRow) {
 }
 
 TEST_F(ReadersTest, DateTimeReaderZeroesWithoutRow) {
-  server.OnLanguage("SELECT crdate", tdsfake::Reply().Rows(Column(ColumnType::SmallDateTime, {"1900-01-03 01:30:00"})));
+  server.OnLanguage("SELECT crdate",
+                    tdsfake::Reply().Rows(Column(ColumnType::SmallDateTime, {"1900-01-03 01:30:00"})));
   DBDATETIM4 when{};
   EXPECT_EQ(CreateDB_ReadSingleDBDATETIM4(&when, connection, "SELECT crdate"), 1);
   EXPECT_EQ(when.numdays, 2);

@@ -1,16 +1,15 @@
-#include "creat_db.h"
-#include "output_recorder.h"
-#include "pr_schemagen.h"
-
-#include <schemagen/schemagen.h>
-#include <win/testing/scripted_message_boxes.h>
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <schemagen/schemagen.h>
 #include <unistd.h>
+#include <win/testing/scripted_message_boxes.h>
 
 #include <cstdio>
 #include <string>
+
+#include "creat_db.h"
+#include "output_recorder.h"
+#include "pr_schemagen.h"
 
 using schemagen::testing::DrainErrorNumbers;
 using schemagen::testing::OutputRecorder;
@@ -56,8 +55,8 @@ TEST_F(ScriptFileTest, GapCountsBytesSinceTheLastGoLine) {
       {"SELECT 1\r\ngo\r\n", 100, 2},
       {"SELECT 1\r\n", 5, 15},
       {"GO", 9, 0},
-      {"gone\r\n", 0, 6},                   // "go" must stand alone
-      {"x\r\nGO\tnext\r\n", 0, 7},          // the last go line, any case, ended by a tab
+      {"gone\r\n", 0, 6},                     // "go" must stand alone
+      {"x\r\nGO\tnext\r\n", 0, 7},            // the last go line, any case, ended by a tab
       {"a\r\ngo\r\nb\r\ngo \r\nlast", 0, 7},  // the last one counts
   };
   for (const auto& c : cases) {
@@ -109,7 +108,8 @@ TEST_F(ScriptFileTest, ErrorBlockIsIndentedAndNumbered) {
             "END\r\n");
   CreateDB_AddTSQLForErrors(nullptr, 0);  // the header part restarts the numbering
   CreateDB_AddTSQLForErrors(&params, 0);
-  EXPECT_NE(Contents().find("[Marker #1]'\r\n  WHILE ( @@trancount < 2 ) BEGIN TRAN\r\nEND\r\n"), std::string::npos);
+  EXPECT_NE(Contents().find("[Marker #1]'\r\n  WHILE ( @@trancount < 2 ) BEGIN TRAN\r\nEND\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ScriptFileTest, FailedWriteRecordsTheLossAndWritingGoesOn) {
@@ -246,7 +246,10 @@ TEST(LockListTest, AddsFlipsAndRefuses) {
   EXPECT_EQ(Common_AddOrDropLockInList('+', 'A', "orders"), 0);
   EXPECT_EQ(Common_AddOrDropLockInList('+', 'U', "money_t"), 1);
   EXPECT_EQ(Common_AddOrDropLockInList('-', 'A', "orders"), 1);
-  EXPECT_STREQ(LockListText(), "(-|A=\xAB" "orders\xBB)(+|U=\xAB" "money_t\xBB)");
+  EXPECT_STREQ(LockListText(),
+               "(-|A=\xAB"
+               "orders\xBB)(+|U=\xAB"
+               "money_t\xBB)");
   DrainErrorNumbers();
   EXPECT_EQ(Common_AddOrDropLockInList('*', 'A', "x"), -1);
   EXPECT_EQ(Common_AddOrDropLockInList('+', 'A', ""), -1);
@@ -300,8 +303,7 @@ TEST(ScriptParamsTest, ChecksInTheirOrder) {
 
 // A run of this program's string table (the module under test).
 const win::StringEntry kRuns[] = {
-    {300, "-- header"}, {301, "PRINT 'x'"}, {302, "<<EOF>>"},
-    {310, "PRINT 'y'"}, {311, "<<EOF>> "},
+    {300, "-- header"}, {301, "PRINT 'x'"}, {302, "<<EOF>>"}, {310, "PRINT 'y'"}, {311, "<<EOF>> "},
 };
 
 TEST_F(ScriptFileTest, StringRunsAreCopiedUpToTheirExactEndLine) {

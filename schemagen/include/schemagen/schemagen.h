@@ -36,8 +36,8 @@ SCHEMAGEN_EXPORT int32_t CreateDB_ReadSingleDBINT(int32_t* out, void* connection
 // included (longer column values are cut); no row gives the empty text.
 SCHEMAGEN_EXPORT int32_t CreateDB_ReadSingleSTRING(char* out, void* connection, const char* format, ...);
 // The same for one small date-time; no row sets all four bytes to 0.
-SCHEMAGEN_EXPORT int32_t CreateDB_ReadSingleDBDATETIM4(DBDATETIM4* out, void* connection,
-                                                       const char* format, ...);
+SCHEMAGEN_EXPORT int32_t CreateDB_ReadSingleDBDATETIM4(DBDATETIM4* out, void* connection, const char* format,
+                                                       ...);
 // Sends the batch queued on `connection`, keeping the host's idle function
 // alive meanwhile; sqlshim's dbsqlexec result.
 SCHEMAGEN_EXPORT int32_t DBSQLEXEC(void* connection);

@@ -11,11 +11,11 @@ typedef void (*HostIdleCallback)(void);
 
 // Dialect codes of the target server.
 enum TSqlVersionCode : int32_t {
-  TSQL_SYBASE_49 = 1,   // Sybase SQL Server 4.2 to 4.9x
-  TSQL_SYSTEM_10 = 2,   // Sybase System 10
-  TSQL_MSSQL_60 = 3,    // Microsoft SQL Server 6.0
-  TSQL_SYSTEM_11 = 4,   // Sybase System 11
-  TSQL_MSSQL_65 = 5,    // Microsoft SQL Server 6.5
+  TSQL_SYBASE_49 = 1,  // Sybase SQL Server 4.2 to 4.9x
+  TSQL_SYSTEM_10 = 2,  // Sybase System 10
+  TSQL_MSSQL_60 = 3,   // Microsoft SQL Server 6.0
+  TSQL_SYSTEM_11 = 4,  // Sybase System 11
+  TSQL_MSSQL_65 = 5,   // Microsoft SQL Server 6.5
 };
 
 // Repository status filter.
