@@ -98,7 +98,10 @@ bool AddParameter(DBPROCESS* dbproc, const std::string& name, void* value, int c
     indicator = -1;
     length = 0;
   } else if (!type.length) {
-    length = static_cast<CS_INT>(strnlen(static_cast<const char*>(value), 65535));
+    // A char or varchar holds at most 255 characters: an OUTPUT buffer that
+    // is not terminated yet is never read past them.
+    size_t longest = type.datatype == CS_TEXT_TYPE ? 65535 : DBTEXT_SIZE - 1;
+    length = static_cast<CS_INT>(strnlen(static_cast<const char*>(value), longest));
   }
   return ct_param(dbproc->command, &format, value, length, indicator) == CS_SUCCEED;
 }

@@ -110,3 +110,15 @@ TEST_F(ProcedureTest, UnknownTypeCodeRefusesTheCallWithoutSending) {
   EXPECT_EQ(LastRpc().text, "");
   EXPECT_EQ(dbisdead(dbproc), 0);
 }
+
+TEST_F(ProcedureTest, UnterminatedTextIsReadNoFurtherThanAVarcharHolds) {
+  server.OnRpc("sp_text", Reply().Status(0));
+  char unterminated[300];
+  std::memset(unterminated, 'z', sizeof unterminated);
+  ASSERT_EQ(dbcallproc(dbproc, "sp_text,@t", unterminated, -SYBVARCHAR), 1);
+  ASSERT_EQ(LastRpc().parameters.size(), 1u);
+  EXPECT_EQ(LastRpc().parameters[0].value, tdsfake::Cell(std::string(255, 'z')));
+  DBINT status = -1;
+  EXPECT_EQ(dbendproc(dbproc, &status, SYBINT4, unterminated, SYBVARCHAR), 1);
+  EXPECT_EQ(status, 0);
+}
