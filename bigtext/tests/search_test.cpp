@@ -41,12 +41,13 @@ long Offset(const char* found, const std::string& text) {
   return found == nullptr ? -1 : found - text.data();
 }
 
-// Random texts over a small alphabet, so that patterns occur, with high
-// bytes and, for byte data, zero bytes.
+// Random texts over a small alphabet, so that patterns occur: letters at
+// both ends of the alphabet and the bytes next to them, high bytes and, for
+// byte data, zero bytes.
 class RandomTexts : public ::testing::Test {
  protected:
   std::string Text(size_t length, bool zeros) {
-    static const char kText[] = "abAB\x80\xe9\xff";
+    static const char kText[] = "abzABZ`{@[\x80\xe9\xff";
     static const char kData[] = "abAB\x80\xff\0";
     const char* alphabet = zeros ? kData : kText;
     const size_t size = zeros ? sizeof kData - 1 : sizeof kText - 1;

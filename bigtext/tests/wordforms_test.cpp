@@ -2,6 +2,7 @@
 #include <bigtext/bigtext.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "recorded_warnings.h"
@@ -80,6 +81,135 @@ TEST(Conjugate, RegularAndIrregularVerbs) {
     std::string verb = c.verb;
     EXPECT_STREQ(_hstrconjugate(verb.data(), c.tense), c.form) << c.verb << " " << c.tense;
     EXPECT_EQ(verb, c.verb);
+  }
+  EXPECT_TRUE(TakeWarningIds().empty());
+}
+
+// Every irregular verb with its past and past participle, in lower and in
+// upper case.
+TEST(Conjugate, IrregularVerbTable) {
+  struct Irregular {
+    const char* verb;
+    const char* past;
+    const char* participle;
+  };
+  const Irregular verbs[] = {
+      {"arise", "arose", "arisen"},
+      {"beat", "beat", "beaten"},
+      {"become", "became", "become"},
+      {"begin", "began", "begun"},
+      {"bet", "bet", "bet"},
+      {"blow", "blew", "blown"},
+      {"break", "broke", "broken"},
+      {"bring", "brought", "brought"},
+      {"build", "built", "built"},
+      {"burn", "burnt", "burnt"},
+      {"burst", "burst", "burst"},
+      {"buy", "bought", "bought"},
+      {"can", "could", "<none>"},
+      {"catch", "caught", "caught"},
+      {"choose", "chose", "chosen"},
+      {"cling", "clung", "clung"},
+      {"come", "came", "come"},
+      {"cost", "cost", "cost"},
+      {"creep", "crept", "crept"},
+      {"cut", "cut", "cut"},
+      {"deal", "dealt", "dealt"},
+      {"dig", "dug", "dug"},
+      {"do", "did", "done"},
+      {"draw", "drew", "drawn"},
+      {"drink", "drank", "drunk"},
+      {"drive", "drove", "driven"},
+      {"eat", "ate", "eaten"},
+      {"fall", "fell", "fallen"},
+      {"feed", "fed", "fed"},
+      {"feel", "felt", "felt"},
+      {"fight", "fought", "fought"},
+      {"find", "found", "found"},
+      {"fit", "fit", "fit"},
+      {"flee", "fled", "fled"},
+      {"fling", "flung", "flung"},
+      {"fly", "flew", "flown"},
+      {"forget", "forgot", "forgotten"},
+      {"get", "got", "got"},
+      {"give", "gave", "given"},
+      {"go", "went", "gone"},
+      {"grow", "grew", "grown"},
+      {"hang", "hung", "hung"},
+      {"have", "had", "had"},
+      {"hear", "heard", "heard"},
+      {"hide", "hid", "hidden"},
+      {"hit", "hit", "hit"},
+      {"hurt", "hurt", "hurt"},
+      {"keep", "kept", "kept"},
+      {"know", "knew", "known"},
+      {"lead", "led", "led"},
+      {"learn", "learnt", "learnt"},
+      {"leave", "left", "left"},
+      {"lend", "lent", "lent"},
+      {"let", "let", "let"},
+      {"lie", "lay", "lain"},
+      {"light", "lit", "lit"},
+      {"lose", "lost", "lost"},
+      {"make", "made", "made"},
+      {"mean", "meant", "meant"},
+      {"meet", "met", "met"},
+      {"must", "had to", "<none>"},
+      {"pay", "paid", "paid"},
+      {"put", "put", "put"},
+      {"read", "read", "read"},
+      {"ride", "rode", "ridden"},
+      {"ring", "rang", "rung"},
+      {"rise", "rose", "risen"},
+      {"run", "ran", "run"},
+      {"say", "said", "said"},
+      {"see", "saw", "seen"},
+      {"sell", "sold", "sold"},
+      {"send", "sent", "sent"},
+      {"set", "set", "set"},
+      {"shake", "shook", "shaken"},
+      {"shine", "shone", "shone"},
+      {"shoot", "shot", "shot"},
+      {"show", "showed", "shown"},
+      {"shut", "shut", "shut"},
+      {"sing", "sang", "sung"},
+      {"sink", "sank", "sunk"},
+      {"sit", "sat", "sat"},
+      {"sleep", "slept", "slept"},
+      {"smell", "smelt", "smelt"},
+      {"speak", "spoke", "spoken"},
+      {"spell", "spelt", "spelt"},
+      {"spend", "spent", "spent"},
+      {"split", "split", "split"},
+      {"spread", "spread", "spread"},
+      {"stand", "stood", "stood"},
+      {"steal", "stole", "stolen"},
+      {"stick", "stuck", "stuck"},
+      {"swear", "swore", "sworn"},
+      {"swim", "swam", "swum"},
+      {"take", "took", "taken"},
+      {"teach", "taught", "taught"},
+      {"tell", "told", "told"},
+      {"think", "thought", "thought"},
+      {"throw", "threw", "thrown"},
+      {"tread", "trod", "trodden"},
+      {"understand", "understood", "understood"},
+      {"upset", "upset", "upset"},
+      {"wake", "woke", "woken"},
+      {"wear", "wore", "worn"},
+      {"weep", "wept", "wept"},
+  };
+  EXPECT_EQ(std::size(verbs), 104u);
+  auto upper = [](std::string s) {
+    for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return s;
+  };
+  for (const Irregular& v : verbs) {
+    std::string verb = v.verb;
+    EXPECT_STREQ(_hstrconjugate(verb.data(), 1), v.past) << v.verb;
+    EXPECT_STREQ(_hstrconjugate(verb.data(), 2), v.participle) << v.verb;
+    std::string loud = upper(v.verb);
+    EXPECT_EQ(std::string(_hstrconjugate(loud.data(), 2)), upper(v.participle)) << v.verb;
   }
   EXPECT_TRUE(TakeWarningIds().empty());
 }
