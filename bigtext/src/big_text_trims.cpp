@@ -27,6 +27,7 @@ char g_extractPending = '\0';
 char g_quoted[kQuotedCharacters + 3];
 char g_encapsulated[kQuotedCharacters + 3];
 char g_emptyQuoted[3];
+char g_emptyEncapsulated[3];
 char g_unquoted[kUnquotedCharacters + 1];
 char g_creplicated[kReplicateCharacters + 1];
 char g_replicated[kReplicateCharacters + 1];
@@ -67,11 +68,11 @@ bool Enclose(char* buffer, const char* string, char open, char close) {
   return cut;
 }
 
-char* EmptyEnclosed(char open, char close) {
-  g_emptyQuoted[0] = open;
-  g_emptyQuoted[1] = close;
-  g_emptyQuoted[2] = '\0';
-  return g_emptyQuoted;
+char* EmptyEnclosed(char* buffer, char open, char close) {
+  buffer[0] = open;
+  buffer[1] = close;
+  buffer[2] = '\0';
+  return buffer;
 }
 
 char* Fill(char* buffer, char c, int count) {
@@ -156,15 +157,15 @@ int _hstristail(const char* string, const char* tail, int caseSensitive) {
 }
 
 char* _hstrquoted(const char* string, char q) {
-  if (string == nullptr) return _hwarn(__LINE__, 89), EmptyEnclosed(q, q);
-  if (*string == '\0') return EmptyEnclosed(q, q);
+  if (string == nullptr) return _hwarn(__LINE__, 89), EmptyEnclosed(g_emptyQuoted, q, q);
+  if (*string == '\0') return EmptyEnclosed(g_emptyQuoted, q, q);
   if (Enclose(g_quoted, string, q, q)) _hwarn(__LINE__, 90);
   return g_quoted;
 }
 
 char* _hstrencapsulated(const char* string, char open, char close) {
-  if (string == nullptr) return _hwarn(__LINE__, 91), EmptyEnclosed(open, close);
-  if (*string == '\0') return EmptyEnclosed(open, close);
+  if (string == nullptr) return _hwarn(__LINE__, 91), EmptyEnclosed(g_emptyEncapsulated, open, close);
+  if (*string == '\0') return EmptyEnclosed(g_emptyEncapsulated, open, close);
   if (Enclose(g_encapsulated, string, open, close)) _hwarn(__LINE__, 92);
   return g_encapsulated;
 }

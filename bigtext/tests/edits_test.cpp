@@ -150,6 +150,13 @@ TEST(Swap, MemoryFailures) {
   EXPECT_EQ(_hstrswap(text, 2, text + 3, 3), TRUE);
   EXPECT_STREQ(text, "xyz-ab");
   EXPECT_EQ(TakeWarningIds(), std::vector<int>{121});
+  // A failed unlock is reported; the block is freed all the same.
+  const size_t blocks = win::LiveGlobalBlocks();
+  win::FailGlobalMemoryForTesting(win::GlobalOp::Unlock, 1);
+  EXPECT_EQ(_hstrswap(text, 3, text + 4, 2), TRUE);
+  EXPECT_STREQ(text, "ab-xyz");
+  EXPECT_EQ(TakeWarningIds(), std::vector<int>{121});
+  EXPECT_EQ(win::LiveGlobalBlocks(), blocks);
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ TEST(Quoting, QuotedAndEncapsulated) {
   EXPECT_STREQ(_hstrquoted("", '"'), "\"\"");
   EXPECT_STREQ(_hstrencapsulated("name", '[', ']'), "[name]");
   EXPECT_STREQ(_hstrencapsulated("", '(', ')'), "()");
+  // Each function keeps its own result.
+  const char* quoted = _hstrquoted("", '\'');
+  EXPECT_STREQ(_hstrencapsulated("", '[', ']'), "[]");
+  EXPECT_STREQ(quoted, "''");
   EXPECT_TRUE(TakeWarningIds().empty());
   EXPECT_STREQ(_hstrquoted(nullptr, '\''), "''");
   EXPECT_STREQ(_hstrencapsulated(nullptr, '[', ']'), "[]");
