@@ -10,6 +10,9 @@
 namespace sqlport {
 namespace {
 
+// The number FreeTDS gives its client message when a read's timer runs out.
+constexpr CS_MSGNUM kReadTimedOut = 20003;
+
 DBERRHANDLER g_errorHandler = nullptr;
 DBMSGHANDLER g_messageHandler = nullptr;
 CS_CONTEXT* g_context = nullptr;
@@ -45,6 +48,10 @@ CS_RETCODE ServerMessage(CS_CONTEXT*, CS_CONNECTION* connection, CS_SERVERMSG* m
 CS_RETCODE ClientMessage(CS_CONTEXT*, CS_CONNECTION* connection, CS_CLIENTMSG* message) {
   DBPROCESS* dbproc = ProcessOf(connection);
   if (dbproc && !dbproc->command) return CS_SUCCEED;  // still logging in
+  if (message->msgnumber == kReadTimedOut) {          // the read timer ran out: keep waiting
+    if (dbproc) CallIdle(dbproc);
+    return CS_SUCCEED;
+  }
   std::string text = TextOf(message->msgstring, message->msgstringlen);
   CS_INT status = 0;
   ct_con_props(connection, CS_GET, CS_CON_STATUS, &status, CS_UNUSED, nullptr);
@@ -75,6 +82,10 @@ bool Start() {
   }
   ct_callback(context, nullptr, CS_SET, CS_SERVERMSG_CB, reinterpret_cast<CS_VOID*>(&ServerMessage));
   ct_callback(context, nullptr, CS_SET, CS_CLIENTMSG_CB, reinterpret_cast<CS_VOID*>(&ClientMessage));
+  // Reads wake up every second so that the idle function also runs while a
+  // request waits between its results.
+  CS_INT timeout = 1;
+  ct_config(context, CS_SET, CS_TIMEOUT, &timeout, CS_UNUSED, nullptr);
   cs_config(context, CS_SET, CS_MESSAGE_CB, reinterpret_cast<CS_VOID*>(&LibraryMessage), CS_UNUSED, nullptr);
   g_context = context;
   return true;

@@ -37,6 +37,9 @@ struct dbprocess {
   bool databaseKnown = false;
 
   DBIDLECALLBACK idle = nullptr;
+  // Idle calls and the tick count at which the pending request was sent.
+  int idleCalls = 0;
+  DWORD sentAt = 0;
 
   // Parsed scan format of the last dbscanf call.
   std::string scanFormatText;
@@ -55,6 +58,9 @@ extern int g_loginServerErrors;
 void ReportError(DBPROCESS* dbproc, int severity, int number, const char* text);
 void ReportServerMessage(DBPROCESS* dbproc, DBINT number, int state, int severity, const char* text,
                          int line);
+
+// Calls the connection's idle function, when set, once more.
+void CallIdle(DBPROCESS* dbproc);
 
 // True (after reporting SYBEDDNE) when the connection cannot be used.
 bool RefuseDead(DBPROCESS* dbproc);

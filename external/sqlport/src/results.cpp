@@ -9,18 +9,13 @@ namespace {
 
 constexpr int kIdlePeriodMs = 25;
 
-// Calls the idle function until the server's answer arrives.
+// Calls the idle function until the server's first answer arrives.
 void WaitForAnswer(DBPROCESS* dbproc) {
   if (!dbproc->idle || dbproc->socket < 0) return;
-  DWORD start = GetTickCount();
-  int calls = 0;
   for (;;) {
     pollfd item{dbproc->socket, POLLIN, 0};
-    int ready = poll(&item, 1, kIdlePeriodMs);
-    if (ready != 0) return;
-    DBIDLECALLBACK idle = dbproc->idle;
-    if (!idle) return;
-    idle(dbproc, ++calls, static_cast<DBINT>(GetTickCount() - start));
+    if (poll(&item, 1, kIdlePeriodMs) != 0 || !dbproc->idle) return;
+    CallIdle(dbproc);
   }
 }
 
@@ -47,6 +42,11 @@ bool FetchSingleRow(DBPROCESS* dbproc, std::vector<BoundColumn>& values) {
 }
 
 }  // namespace
+
+void CallIdle(DBPROCESS* dbproc) {
+  if (DBIDLECALLBACK idle = dbproc->idle)
+    idle(dbproc, ++dbproc->idleCalls, static_cast<DBINT>(GetTickCount() - dbproc->sentAt));
+}
 
 bool CancelAll(DBPROCESS* dbproc) {
   bool ok = ct_cancel(dbproc->connection, nullptr, CS_CANCEL_ALL) == CS_SUCCEED;
@@ -118,6 +118,8 @@ bool SendAndAdvance(DBPROCESS* dbproc, dbprocess::Pending kind) {
   dbproc->outputs.clear();
   dbproc->hasReturnStatus = false;
   dbproc->returnStatus = 0;
+  dbproc->idleCalls = 0;
+  dbproc->sentAt = GetTickCount();
   if (ct_send(dbproc->command) != CS_SUCCEED) {
     if (!CheckDead(dbproc)) CancelAll(dbproc);
     dbproc->pending = dbprocess::Pending::None;

@@ -89,6 +89,24 @@ TEST_F(RequestTest, IdleFunctionRunsWhileTheServerIsSilent) {
   EXPECT_TRUE(IdleLog::calls.empty());
 }
 
+TEST_F(RequestTest, IdleFunctionRunsWhileWaitingBetweenResults) {
+  server.OnLanguage("select, wait, select",
+                    Reply().Rows(Texts({"first"})).Delay(2600).Rows(Texts({"second"})));
+  IdleLog::calls.clear();
+  dbsetidlecallback(dbproc, &IdleLog::Record, 0, 0);
+  ASSERT_EQ(dbcallrequest(dbproc, "select, wait, select"), 1);
+  char text[DBTEXT_SIZE];
+  ASSERT_EQ(dbscanf(dbproc, nullptr, "%s", text), 1);
+  int more = 0;
+  EXPECT_EQ(dbscanf(dbproc, &more, "%s", text), 0);
+  EXPECT_EQ(more, 1);
+  EXPECT_GE(IdleLog::calls.size(), 2u);
+  ASSERT_EQ(dbscanf(dbproc, nullptr, "%s", text), 1);
+  EXPECT_STREQ(text, "second");
+  EXPECT_EQ(dbisdead(dbproc), 0);
+  EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(RequestTest, EndingARequestWithUnreadRowsCancelsItAtTheServer) {
   tdsfake::ResultSet many = Texts({"x"});
   many.repeat = 200000;
