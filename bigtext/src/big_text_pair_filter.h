@@ -30,7 +30,7 @@ struct MeasuredFind {
 
 // True when the processor runs the code below.
 inline bool HasWideFilter() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return has;
 }
 
