@@ -2,6 +2,8 @@
 // matches, a bad-character skip search for matches without case.
 #include "big_text_finder.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "big_text_frame.h"
@@ -14,10 +16,19 @@ unsigned char Fold(char c) { return static_cast<unsigned char>(AsciiUpper(c)); }
 
 Finder::Finder(const char* pattern, size_t length, bool folded)
     : pattern_(pattern), length_(length), folded_(folded) {
-  if (!folded_) return;
   const int32_t m = static_cast<int32_t>(length_);
   for (int32_t& entry : skip_) entry = m;
-  for (int32_t k = 0; k + 1 < m; ++k) skip_[Fold(pattern_[k])] = m - 1 - k;
+  for (int32_t k = 0; k + 1 < m; ++k) skip_[Key(pattern_[k])] = m - 1 - k;
+}
+
+unsigned char Finder::Key(char c) const { return folded_ ? Fold(c) : static_cast<unsigned char>(c); }
+
+// The bytes between the first and the last, once those matched.
+bool Finder::InnerMatches(const char* at) const {
+  if (length_ > 16) return memcmp(at + 1, pattern_ + 1, length_ - 2) == 0;
+  for (size_t k = 1; k + 1 < length_; ++k)
+    if (at[k] != pattern_[k]) return false;
+  return true;
 }
 
 bool Finder::MatchesAt(const char* at) const {
@@ -29,18 +40,39 @@ bool Finder::MatchesAt(const char* at) const {
 
 const char* Finder::Find(const char* from, const char* end) const {
   if (from >= end || static_cast<size_t>(end - from) < length_) return nullptr;
+  if (folded_) return SkipSearch(from, end);
   const size_t n = static_cast<size_t>(end - from);
-  if (!folded_) {
-    if (length_ == 1) return static_cast<const char*>(memchr(from, pattern_[0], n));
-    return static_cast<const char*>(memmem(from, n, pattern_, length_));
+  if (length_ == 1) return static_cast<const char*>(memchr(from, pattern_[0], n));
+  // Sixteen candidate starts at a time: those whose first and last bytes
+  // both match are compared in full.
+  const size_t m = length_;
+  const __m128i first = _mm_set1_epi8(pattern_[0]);
+  const __m128i last = _mm_set1_epi8(pattern_[m - 1]);
+  size_t i = 0;
+  for (; i + m - 1 + 16 <= n; i += 16) {
+    const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + m - 1));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
+    while (mask) {
+      const char* at = from + i + __builtin_ctz(mask);
+      if (InnerMatches(at)) return at;
+      mask &= mask - 1;
+    }
   }
-  // Horspool: align the pattern's last byte and shift by the table entry of
-  // the text byte under it.
-  const unsigned char last = Fold(pattern_[length_ - 1]);
-  for (const char* at = from; at + length_ <= end;) {
-    const unsigned char c = Fold(at[length_ - 1]);
+  for (; i + m <= n; ++i)
+    if (MatchesAt(from + i)) return from + i;
+  return nullptr;
+}
+
+// Horspool: align the pattern's last byte and shift by the table entry of
+// the text byte under it.
+const char* Finder::SkipSearch(const char* from, const char* end) const {
+  const unsigned char last = Key(pattern_[length_ - 1]);
+  for (const char* at = from; static_cast<size_t>(end - at) >= length_;) {
+    const unsigned char c = Key(at[length_ - 1]);
     if (c == last && MatchesAt(at)) return at;
-    at += skip_[c] > 0 ? skip_[c] : 1;
+    at += skip_[c];
   }
   return nullptr;
 }

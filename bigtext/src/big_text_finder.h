@@ -22,11 +22,14 @@ class Finder {
 
  private:
   bool MatchesAt(const char* at) const;
+  bool InnerMatches(const char* at) const;
+  unsigned char Key(char c) const;
+  const char* SkipSearch(const char* from, const char* end) const;
 
   const char* pattern_;
   size_t length_;
   bool folded_;
-  int32_t skip_[256];  // bad-character shifts over folded bytes
+  int32_t skip_[256];  // bad-character shifts (over folded bytes when folded)
 };
 
 // Number of non-overlapping occurrences in [from, end), leftmost first.

@@ -21,3 +21,35 @@ inline bool IsInvalidMap(hmap_handle map) {
 inline const unsigned char* Table(hmap_handle map) { return static_cast<const unsigned char*>(map); }
 
 }  // namespace bigtext
+
+namespace bigtext {
+
+enum class MapKind { Identity, Invalid, Valid };
+
+inline MapKind KindOf(hmap_handle map) {
+  if (!map) return MapKind::Identity;
+  return IsInvalidMap(map) ? MapKind::Invalid : MapKind::Valid;
+}
+
+// The comparison value of a character under a valid map.
+struct Mapped {
+  const unsigned char* table;
+  unsigned char operator()(char c) const { return table[static_cast<unsigned char>(c)]; }
+};
+// Lower-cased, then mapped (the case-insensitive comparisons).
+struct LoweredMapped {
+  const unsigned char* table;
+  unsigned char operator()(char c) const {
+    return table[static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)];
+  }
+};
+// Mapped, then upper-cased (the case-insensitive searches).
+struct MappedUpper {
+  const unsigned char* table;
+  unsigned char operator()(char c) const {
+    const unsigned char v = table[static_cast<unsigned char>(c)];
+    return v >= 'a' && v <= 'z' ? static_cast<unsigned char>(v - 'a' + 'A') : v;
+  }
+};
+
+}  // namespace bigtext

@@ -7,6 +7,7 @@
 #include "big_text_delta.h"
 #include "big_text_finder.h"
 #include "big_text_frame.h"
+#include "big_text_replace_engine.h"
 
 namespace bigtext {
 
@@ -72,12 +73,13 @@ size_t PlainCount(const char* string, const char* s1, size_t s1Length) {
 const bigtext::DeltaMessages kPlainDelta = {83, 84, 85, 86, 87};
 const bigtext::DeltaMessages kPlainMultiDelta = {83, 84, 85, 88, 87};
 
-// Applies the couples one after the other with `replace`.
-template <typename Replace>
-char* ApplyCouples(char* string, const hstr_couple* list, Replace replace) {
+// Applies the couples one after the other (_hstrNreplace, or _hstrNreplace1
+// with delimiters), the string measured once.
+char* ApplyCouples(char* string, const hstr_couple* list, uint32_t maxLen, const char* delimiters) {
   if (!list) return string;
+  size_t length = string ? strlen(string) : 0;
   for (; string && !(!list->search && !list->replacement); ++list)
-    string = replace(string, list->search, list->replacement);
+    string = bigtext::ReplaceEvery(string, length, list->search, list->replacement, maxLen, delimiters);
   return string;
 }
 
@@ -94,16 +96,12 @@ int32_t _hstrmultideltalen(const char* string, const hstr_couple* list) {
 }
 
 char* _hstrmultireplace(char* string, const hstr_couple* list, uint32_t maxLen) {
-  return ApplyCouples(string, list, [&](char* s, const char* s1, const char* s2) {
-    return _hstrNreplace(s, s1, s2, maxLen);
-  });
+  return ApplyCouples(string, list, maxLen, nullptr);
 }
 
 char* _hstrmultireplace1(char* string, const hstr_couple* list, uint32_t maxLen, const char* delimiters) {
   if (!delimiters || !*delimiters) return _hstrmultireplace(string, list, maxLen);
-  return ApplyCouples(string, list, [&](char* s, const char* s1, const char* s2) {
-    return _hstrNreplace1(s, s1, s2, maxLen, delimiters);
-  });
+  return ApplyCouples(string, list, maxLen, delimiters);
 }
 
 }  // extern "C"

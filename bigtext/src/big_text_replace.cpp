@@ -20,8 +20,9 @@ enum class Match { Exact, Folded };
 
 // The checks of the replace family, then the run. NULL for refused
 // arguments and for a run that would pass `maxLen`.
+// `knownLength`, when given, holds the string's length and follows it.
 char* Replace(int line, int nullMessage, char* string, const char* s1, const char* s2, uint32_t maxLen,
-              Match match, size_t maxCount, const WordTable* words) {
+              Match match, size_t maxCount, const WordTable* words, size_t* knownLength = nullptr) {
   if (!s1 || !s2) {
     bigtext::_hwarn(line, nullMessage);
     return nullptr;
@@ -29,11 +30,13 @@ char* Replace(int line, int nullMessage, char* string, const char* s1, const cha
   if (!string) return nullptr;
   if (s1 == s2 || !*s1) return string;
   if (match == Match::Folded ? _hstricmp(s1, s2) == 0 : strcmp(s1, s2) == 0) return string;
-  const size_t length = strlen(string);
+  size_t length = knownLength ? *knownLength : strlen(string);
   const size_t patternLength = strlen(s1);
   if (length < patternLength) return string;
   const Finder finder(s1, patternLength, match == Match::Folded);
-  return ReplaceOccurrences(string, length, finder, s2, strlen(s2), maxLen, maxCount, words);
+  char* result = ReplaceOccurrences(string, length, finder, s2, strlen(s2), maxLen, maxCount, words);
+  if (knownLength) *knownLength = length;
+  return result;
 }
 
 // Where the next `marker` lies from `from` on, NULL if nowhere.
@@ -42,6 +45,18 @@ char* FindMarker(char* from, const char* marker) {
 }
 
 }  // namespace
+
+namespace bigtext {
+
+char* ReplaceEvery(char* string, size_t& length, const char* s1, const char* s2, uint32_t maxLen,
+                   const char* delimiters) {
+  if (!delimiters || !*delimiters)
+    return Replace(__LINE__, 61, string, s1, s2, maxLen, Match::Exact, kEveryOccurrence, nullptr, &length);
+  const WordTable words(delimiters);
+  return Replace(__LINE__, 61, string, s1, s2, maxLen, Match::Exact, kEveryOccurrence, &words, &length);
+}
+
+}  // namespace bigtext
 
 extern "C" {
 
@@ -78,7 +93,8 @@ char* _hstrNby0replace(char* string, const char* s1) {
   const size_t patternLength = strlen(s1);
   if (patternLength == 0 || length < patternLength) return string;
   const Finder finder(s1, patternLength, false);
-  return ReplaceOccurrences(string, length, finder, "", 1, bigtext::kNoLimit, kEveryOccurrence, nullptr);
+  size_t newLength = length;
+  return ReplaceOccurrences(string, newLength, finder, "", 1, bigtext::kNoLimit, kEveryOccurrence, nullptr);
 }
 
 char* _hstrclean(char* string, const char* s1, const char* s2, int keepOpening, int keepClosing) {

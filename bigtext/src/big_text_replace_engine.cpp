@@ -17,6 +17,11 @@ namespace {
 
 constexpr int kStringStart = -1;
 
+// Places of the occurrences found by the counting pass of a growing run,
+// so that the writing pass need not search again.
+constexpr size_t kRememberedPlaces = 1 << 18;
+uint32_t g_places[kRememberedPlaces];
+
 // Whether an occurrence at `at` stands as a whole word, `before` being the
 // character in front of it in the text as edited so far.
 bool CountsAsWord(const WordTable* words, int before, const char* at, size_t length) {
@@ -78,7 +83,7 @@ void Emit(Writer& w, const char* from, const char* to, const char* replacement, 
 
 }  // namespace
 
-char* ReplaceOccurrences(char* string, size_t length, const Finder& finder, const char* replacement,
+char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, const char* replacement,
                          size_t replacementLength, uint32_t maxLen, size_t maxCount, const WordTable* words) {
   const size_t m = finder.length();
   char* end = string + length;
@@ -95,6 +100,7 @@ char* ReplaceOccurrences(char* string, size_t length, const Finder& finder, cons
       memmove(w.out, copyFrom, rest + 1);
       memset(w.out + rest + 1, 0, static_cast<size_t>(copyFrom - w.out));
     }
+    length = static_cast<size_t>(w.out - string) + rest;
     return string;
   }
 
@@ -108,22 +114,40 @@ char* ReplaceOccurrences(char* string, size_t length, const Finder& finder, cons
   Simulation simulation{replacement, replacementLength};
   size_t count = 0;
   bool refused = false;
-  WalkOccurrences(string, end, finder, words, maxCount, &Simulation::Last, &simulation, [&](const char*) {
+  WalkOccurrences(string, end, finder, words, maxCount, &Simulation::Last, &simulation, [&](const char* at) {
     if (count == allowed) {
       refused = true;
       return false;
     }
+    if (count < kRememberedPlaces) g_places[count] = static_cast<uint32_t>(at - string);
     ++count;
     return true;
   });
-  if (count > 0) {
+  if (count == 0) return refused ? nullptr : string;
+  const size_t oldLength = length;
+  length += count * growth;
+  if (count <= kRememberedPlaces) {
+    // From the back: each stretch moves once to its final place.
+    const char* stretchEnd = end + 1;  // the terminator moves too
+    for (size_t i = count; i-- > 0;) {
+      const char* occurrence = string + g_places[i];
+      char* target = string + g_places[i] + i * growth;
+      memmove(target + replacementLength, occurrence + m, static_cast<size_t>(stretchEnd - (occurrence + m)));
+      memcpy(target, replacement, replacementLength);
+      stretchEnd = occurrence;
+    }
+    return refused ? nullptr : string;
+  }
+  // Too many places to remember: the text moves to the end of its final
+  // extent and is written again from the front, searching a second time.
+  {
     const size_t gap = count * growth;
-    memmove(string + gap, string, length + 1);
+    memmove(string + gap, string, oldLength + 1);
     const char* text = string + gap;
     Writer w{string, string};
     const char* copyFrom = text;
     size_t done = 0;
-    WalkOccurrences(text, text + length, finder, words, count, &Writer::Last, &w, [&](const char* at) {
+    WalkOccurrences(text, text + oldLength, finder, words, count, &Writer::Last, &w, [&](const char* at) {
       Emit(w, copyFrom, at, replacement, replacementLength);
       copyFrom = at + m;
       return ++done < count;

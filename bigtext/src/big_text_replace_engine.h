@@ -25,7 +25,13 @@ struct WordTable {
 // delimiters or the string's ends count. When the string would grow beyond
 // `maxLen` the occurrences before that one are replaced and NULL returned.
 // The bytes that a shrinking text frees up to its old terminator become zero.
-char* ReplaceOccurrences(char* string, size_t length, const Finder& finder, const char* replacement,
+// `length` follows the text's length.
+char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, const char* replacement,
                          size_t replacementLength, uint32_t maxLen, size_t maxCount, const WordTable* words);
+
+// _hstrNreplace (without `delimiters`) or _hstrNreplace1 on a string whose
+// length the caller knows; `length` follows the edits.
+char* ReplaceEvery(char* string, size_t& length, const char* s1, const char* s2, uint32_t maxLen,
+                   const char* delimiters);
 
 }  // namespace bigtext
