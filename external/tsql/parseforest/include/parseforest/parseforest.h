@@ -31,7 +31,34 @@ typedef struct TSQLinfo {
   int32_t ParseMemHandlers[3];  // nodes, leaves and comments, names; -1 when none
 } TSQLinfo;
 
-enum { PARSEFOREST_CODE_OK = 32002, PARSEFOREST_SUBCODE_OK = -5 };
+enum {
+  PARSEFOREST_CODE_OK = 32002,
+  PARSEFOREST_CODE_SYNTAX = 32001,  // a syntax error; ParseSubCode 1
+  PARSEFOREST_CODE_FAILED = 32000,  // no text or no memory; ParseSubCode 2
+  PARSEFOREST_SUBCODE_OK = -5
+};
+
+// The grammar element of ParseForestDLL_CheckTextSyntax: a value standing alone.
+#define PARSEFOREST_ELEMENT_VALUE 407
+
+// Parses `length` bytes of `text` in the dialect of the T-SQL version (1
+// 4.2-4.9x, 2 and 4 System 10/11, 3 and 5 Microsoft 6.0/6.5) into `info`:
+// a whole CREATE PROCEDURE or CREATE TRIGGER text, or a batch of statements
+// (root 2202). The installed clean-up callback runs first. On a syntax
+// error nothing is kept: the lists and handlers are empty and the codes and
+// the error's line, column and offset tell what happened. The remaining
+// arguments are accepted and not used. 1 on success, 0 otherwise.
+PARSEFOREST_EXPORT int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND window, int32_t reserved,
+                                                      const char* text, uint32_t length, int32_t mode1, int32_t mode2,
+                                                      int32_t mode3, int32_t mode4, int32_t mode5, int32_t mode6,
+                                                      int32_t mode7);
+// Checks a text against a grammar element (407: a value). 1 when it is
+// one; 0 otherwise, with the error's line, column and offset in the first
+// three outputs (-1 when there is none) and the length read in the fourth.
+// Any output may be null. Nothing is kept.
+PARSEFOREST_EXPORT int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text, int32_t tsqlVersion,
+                                                          int32_t* errorLine, int32_t* errorColumn,
+                                                          int32_t* errorOffset, int32_t* length);
 
 // The clean-up callback: no arguments, no result.
 typedef void (*PARSEFOREST_CleanupFct)(void);

@@ -1,0 +1,256 @@
+// The T-SQL lexer.
+//
+// Character classes: letters, "_", "@" and "#" start names (and "$" and
+// digits continue them); digits start numbers (with "." and an exponent, or
+// "0x" for binary constants); "$" followed by a digit starts a money
+// constant; quotes start strings (a doubled quote stays inside); "[" starts a
+// bracketed name in the Microsoft dialect; "/*" opens a comment up to the
+// matching "*/" (comments nest); "--" comments run to the end of the line
+// except in 4.2-4.9x, where "--" is two minus signs. Any other visible byte
+// is a one-character token; blanks, tabs and line ends separate tokens.
+#include "lexer.h"
+
+#include <parsecore/parsecore.h>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace parseforest {
+namespace {
+
+enum CharClass : uint8_t { kOther, kSpace, kNewline, kNameStart, kDigit, kQuote, kDollar };
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) classes[c] = kOther;
+  classes[' '] = classes['\t'] = classes['\r'] = classes['\f'] = classes['\v'] = kSpace;
+  classes['\n'] = kNewline;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart;
+  for (int c = 0x80; c < 256; ++c) classes[c] = kNameStart;  // national letters pass through
+  classes['_'] = classes['@'] = classes['#'] = kNameStart;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  classes['\''] = classes['"'] = kQuote;
+  classes['$'] = kDollar;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+bool IsNamePart(unsigned char c) {
+  return kClasses[c] == kNameStart || kClasses[c] == kDigit || c == '$';
+}
+bool IsDigit(unsigned char c) { return kClasses[c] == kDigit; }
+bool IsHex(unsigned char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+const std::unordered_map<std::string, uint32_t>& KeywordMap() {
+  static const auto* map = [] {
+    auto* m = new std::unordered_map<std::string, uint32_t>();
+    for (uint32_t code = 256; code < 1024; ++code) {
+      if (const char* text = ParsecoreDLL_Code_2_Keyword(code)) (*m)[text] = code;
+    }
+    return m;
+  }();
+  return *map;
+}
+
+class Lexer {
+ public:
+  Lexer(std::string_view text, Dialect dialect) : text_(text), dialect_(dialect) {}
+
+  LexResult Run() {
+    LexResult result;
+    uint32_t pendingComments = 0;
+    for (;;) {
+      SkipBlanks();
+      if (at_.offset >= text_.size()) break;
+      unsigned char c = Peek(0);
+      if ((c == '/' && Peek(1) == '*') || (c == '-' && Peek(1) == '-' && dialect_ != Dialect::Sybase49)) {
+        Position start = at_;
+        if (!(c == '/' ? BlockComment() : LineComment())) {
+          result.ok = false;
+          result.errorAt = start;
+          result.error = "comment not closed";
+          break;
+        }
+        result.comments.push_back(Comment{Slice(start), start, at_});
+        ++pendingComments;
+        continue;
+      }
+      Token token;
+      token.start = at_;
+      if (!Next(token)) {
+        result.ok = false;
+        result.errorAt = token.start;
+        result.error = "string or name not closed";
+        break;
+      }
+      token.end = at_;
+      token.text = Slice(token.start);
+      token.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
+      token.commentCount = pendingComments;
+      pendingComments = 0;
+      result.tokens.push_back(token);
+    }
+    Token end;
+    end.start = end.end = at_;
+    end.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
+    end.commentCount = pendingComments;
+    result.tokens.push_back(end);
+    return result;
+  }
+
+ private:
+  unsigned char Peek(size_t ahead) const {
+    size_t i = at_.offset + ahead;
+    return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0;
+  }
+  void Advance() {
+    if (text_[at_.offset] == '\n') {
+      ++at_.line;
+      at_.column = 1;
+    } else {
+      ++at_.column;
+    }
+    ++at_.offset;
+  }
+  std::string_view Slice(const Position& start) const { return text_.substr(start.offset, at_.offset - start.offset); }
+  bool AtEnd() const { return at_.offset >= text_.size(); }
+
+  void SkipBlanks() {
+    while (!AtEnd() && (kClasses[Peek(0)] == kSpace || kClasses[Peek(0)] == kNewline || Peek(0) == 0)) Advance();
+  }
+
+  bool BlockComment() {
+    int depth = 0;
+    while (!AtEnd()) {
+      if (Peek(0) == '/' && Peek(1) == '*') {
+        ++depth;
+        Advance();
+        Advance();
+      } else if (Peek(0) == '*' && Peek(1) == '/') {
+        Advance();
+        Advance();
+        if (--depth == 0) return true;
+      } else {
+        Advance();
+      }
+    }
+    return false;
+  }
+
+  bool LineComment() {
+    while (!AtEnd() && Peek(0) != '\n') Advance();
+    return true;
+  }
+
+  bool Quoted(unsigned char close) {
+    Advance();
+    while (!AtEnd()) {
+      if (Peek(0) == close) {
+        Advance();
+        if (Peek(0) != close || AtEnd()) return true;
+      }
+      Advance();
+    }
+    return false;
+  }
+
+  void Number() {
+    if (Peek(0) == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
+      Advance();
+      Advance();
+      while (IsHex(Peek(0))) Advance();
+      return;
+    }
+    while (IsDigit(Peek(0))) Advance();
+    if (Peek(0) == '.') {
+      Advance();
+      while (IsDigit(Peek(0))) Advance();
+    }
+    if ((Peek(0) == 'e' || Peek(0) == 'E') &&
+        (IsDigit(Peek(1)) || ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(Peek(2))))) {
+      Advance();
+      Advance();
+      while (IsDigit(Peek(0))) Advance();
+    }
+  }
+
+  bool Next(Token& token) {
+    unsigned char c = Peek(0);
+    switch (kClasses[c]) {
+      case kNameStart: {
+        while (!AtEnd() && IsNamePart(Peek(0))) Advance();
+        token.kind = TokenKind::Ident;
+        std::string upper(Slice(token.start));
+        if (upper[0] != '@' && upper[0] != '#') {
+          for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+          auto found = KeywordMap().find(upper);
+          if (found != KeywordMap().end()) {
+            token.kind = TokenKind::Keyword;
+            token.code = found->second;
+          }
+        }
+        return true;
+      }
+      case kDigit:
+        Number();
+        token.kind = TokenKind::Constant;
+        return true;
+      case kDollar:
+        Advance();
+        if (IsDigit(Peek(0)) || Peek(0) == '.') {
+          Number();
+          token.kind = TokenKind::Constant;
+        } else {
+          token.kind = TokenKind::Char;
+        }
+        return true;
+      case kQuote:
+        token.kind = TokenKind::Constant;
+        return Quoted(c);
+      default:
+        if (c == '[' && dialect_ == Dialect::Microsoft6) {
+          token.kind = TokenKind::Ident;
+          return Quoted(']');
+        }
+        if (c == '.' && IsDigit(Peek(1))) {
+          Number();
+          token.kind = TokenKind::Constant;
+          return true;
+        }
+        Advance();
+        token.kind = TokenKind::Char;
+        return true;
+    }
+  }
+
+  std::string_view text_;
+  Dialect dialect_;
+  Position at_;
+};
+
+}  // namespace
+
+Dialect DialectOf(int32_t tsqlVersion) {
+  switch (tsqlVersion) {
+    case 1:
+      return Dialect::Sybase49;
+    case 3:
+    case 5:
+      return Dialect::Microsoft6;
+    default:
+      return Dialect::Sybase10;
+  }
+}
+
+uint32_t KeywordCode(std::string_view word) {
+  std::string upper(word);
+  for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  auto found = KeywordMap().find(upper);
+  return found != KeywordMap().end() ? found->second : 0;
+}
+
+LexResult Lex(std::string_view text, Dialect dialect) { return Lexer(text, dialect).Run(); }
+
+}  // namespace parseforest
