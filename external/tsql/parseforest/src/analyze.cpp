@@ -1,7 +1,6 @@
 // Parsing a text into a parse result, and checking a value's syntax.
-#include <parseforest/parseforest.h>
-
 #include <faultlog/call_markers.h>
+#include <parseforest/parseforest.h>
 #include <treewalk/treewalk.h>
 
 #include <cstring>
@@ -29,7 +28,8 @@ using namespace parseforest;
 extern "C" {
 
 int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND, int32_t, const char* text,
-                                   uint32_t length, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+                                   uint32_t length, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t) {
   if (info == nullptr) {
     RecordParseError(__LINE__, "ParseForestDLL_AnalyzeTSQL()", "no parse result given");
     return 0;
@@ -72,8 +72,9 @@ int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND, in
   return 1;
 }
 
-int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text, int32_t tsqlVersion, int32_t* errorLine,
-                                       int32_t* errorColumn, int32_t* errorOffset, int32_t* length) {
+int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text, int32_t tsqlVersion,
+                                       int32_t* errorLine, int32_t* errorColumn, int32_t* errorOffset,
+                                       int32_t* length) {
   for (int32_t* out : {errorLine, errorColumn, errorOffset, length}) {
     if (out != nullptr) *out = -1;
   }

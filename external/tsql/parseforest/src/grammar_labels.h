@@ -28,25 +28,30 @@ constexpr uint32_t kDeclare = 2030, kDeclareList = 30023, kVariable = 2157, kDat
 constexpr uint32_t kParam = 2096, kParamOption = 2097, kParamDefault = 2098, kParamDefaultOption = 2099;
 constexpr uint32_t kParamKeywordDefault = 5518, kParamKeywordDefaultOption = 5519;
 constexpr uint32_t kSet = 30061, kSetNames = 9004;
-constexpr uint32_t kExecute = 30038, kExecProc = 2101, kExecProcGroup = 2102, kExecVar = 2103, kExecVarGroup = 2104;
+constexpr uint32_t kExecute = 30038, kExecProc = 2101, kExecProcGroup = 2102, kExecVar = 2103,
+                   kExecVarGroup = 2104;
 constexpr uint32_t kCallStatement = 2087, kCall = 2088, kCallStatus = 2089;
 constexpr uint32_t kExecStatus = 2046, kExecStatusVar = 2056, kExecOption = 2165, kGroup = 9009;
 constexpr uint32_t kArgValue = 2047, kArgOutput = 2048, kArgOut = 2049, kArgNamed = 2050;
 constexpr uint32_t kArgNamedOutput = 2051, kArgNamedOut = 2052, kArgNamedVariable = 2054;
 constexpr uint32_t kArgDefault = 4026, kArgNamedDefault = 4027, kArgList = 9021;
 constexpr uint32_t kExecString = 4523, kExecStrings = 4524;
-constexpr uint32_t kSelectStatement = 30055, kSelect = 30044, kStar = 2105, kSelectList = 9022, kSelectItem = 2108;
+constexpr uint32_t kSelectStatement = 30055, kSelect = 30044, kStar = 2105, kSelectList = 9022,
+                   kSelectItem = 2108;
 constexpr uint32_t kAssignment = 2126, kInto = 2085, kIntoVariables = 2118, kFrom = 2143, kFromList = 9023;
-constexpr uint32_t kFromItem = 2144, kFromItemMicrosoft = 5525, kWhere = 2163, kGroupBy = 2073, kGroupByAll = 2074;
+constexpr uint32_t kFromItem = 2144, kFromItemMicrosoft = 5525, kWhere = 2163, kGroupBy = 2073,
+                   kGroupByAll = 2074;
 constexpr uint32_t kHaving = 2075, kOrderBy = 2109, kOrderItem = 2106, kAggregate = 2107;
 constexpr uint32_t kTableInserted = 9101, kTableRead = 9102, kTableUpdated = 9103, kTableDeleted = 9104;
 constexpr uint32_t kAliasedName = 9105, kName = 9001;
-constexpr uint32_t kInsertStatement = 30043, kInsertValues = 2079, kInsertSelect = 2080, kInsertIntoValues = 2081;
+constexpr uint32_t kInsertStatement = 30043, kInsertValues = 2079, kInsertSelect = 2080,
+                   kInsertIntoValues = 2081;
 constexpr uint32_t kInsertIntoSelect = 2082, kInsertExec = 5514, kInsertIntoExec = 5515;
 constexpr uint32_t kColumnList = 9007, kValueList = 9008;
 constexpr uint32_t kUpdateStatement = 30066, kUpdate = 2153, kSetList = 9024, kSetItem = 2154;
 constexpr uint32_t kDeleteStatement = 30025, kDelete = 2031, kDeleteFrom = 2032;
-constexpr uint32_t kBinary = 9010, kUnary = 9011, kParens = 9012, kFunction = 9013, kLogical = 9014, kNot = 9015;
+constexpr uint32_t kBinary = 9010, kUnary = 9011, kParens = 9012, kFunction = 9013, kLogical = 9014,
+                   kNot = 9015;
 constexpr uint32_t kIsNull = 9016, kExists = 9017, kCase = 9018, kWhen = 9019, kExprList = 9020;
 constexpr uint32_t kPrint = 30047, kRaiserror = 30048, kRaiserrorArgs = 9005;
 constexpr uint32_t kBeginTran = 30008, kCommit = 30010, kSave = 30054;
@@ -55,7 +60,8 @@ constexpr uint32_t kCreateTableStatement = 30004, kColumnDefs = 9006, kColumnDef
 constexpr uint32_t kDropTableStatement = 30032, kDropTable = 2040, kNameList = 9026;
 constexpr uint32_t kDropProcedure = 30030, kDropTrigger = 30033, kDropView = 30034, kDropIndex = 30029;
 constexpr uint32_t kDropDatabase = 30031, kDropRule = 30035, kDropDefault = 30036;
-constexpr uint32_t kDropProcedureForm = 2190, kDropTriggerForm = 2191, kDropViewForm = 2192, kDropIndexForm = 2193;
+constexpr uint32_t kDropProcedureForm = 2190, kDropTriggerForm = 2191, kDropViewForm = 2192,
+                   kDropIndexForm = 2193;
 constexpr uint32_t kDropDatabaseForm = 2194, kDropRuleForm = 2195, kDropDefaultForm = 2196;
 constexpr uint32_t kTruncate = 30060, kWaitfor = 30065, kKill = 30041, kShutdown = 30058, kCheckpoint = 30005;
 constexpr uint32_t kUse = 30064, kDbcc = 30020;

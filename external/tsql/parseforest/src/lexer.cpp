@@ -37,9 +37,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
-bool IsNamePart(unsigned char c) {
-  return kClasses[c] == kNameStart || kClasses[c] == kDigit || c == '$';
-}
+bool IsNamePart(unsigned char c) { return kClasses[c] == kNameStart || kClasses[c] == kDigit || c == '$'; }
 bool IsDigit(unsigned char c) { return kClasses[c] == kDigit; }
 bool IsHex(unsigned char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -114,11 +112,14 @@ class Lexer {
     }
     ++at_.offset;
   }
-  std::string_view Slice(const Position& start) const { return text_.substr(start.offset, at_.offset - start.offset); }
+  std::string_view Slice(const Position& start) const {
+    return text_.substr(start.offset, at_.offset - start.offset);
+  }
   bool AtEnd() const { return at_.offset >= text_.size(); }
 
   void SkipBlanks() {
-    while (!AtEnd() && (kClasses[Peek(0)] == kSpace || kClasses[Peek(0)] == kNewline || Peek(0) == 0)) Advance();
+    while (!AtEnd() && (kClasses[Peek(0)] == kSpace || kClasses[Peek(0)] == kNewline || Peek(0) == 0))
+      Advance();
   }
 
   bool BlockComment() {

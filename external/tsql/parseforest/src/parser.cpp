@@ -28,13 +28,41 @@ struct SyntaxError {
 // Keywords that may begin a statement; a name never takes their place.
 bool StartsStatement(uint32_t code) {
   switch (code) {
-    case TSQL_KW_BEGIN: case TSQL_KW_BREAK: case TSQL_KW_CHECKPOINT: case TSQL_KW_CLOSE: case TSQL_KW_COMMIT:
-    case TSQL_KW_CONTINUE: case TSQL_KW_CREATE: case TSQL_KW_DBCC: case TSQL_KW_DEALLOCATE: case TSQL_KW_DECLARE:
-    case TSQL_KW_DELETE: case TSQL_KW_DROP: case TSQL_KW_ELSE: case TSQL_KW_END: case TSQL_KW_EXEC:
-    case TSQL_KW_EXECUTE: case TSQL_KW_FETCH: case TSQL_KW_GOTO: case TSQL_KW_IF: case TSQL_KW_INSERT:
-    case TSQL_KW_KILL: case TSQL_KW_OPEN: case TSQL_KW_PRINT: case TSQL_KW_RAISERROR: case TSQL_KW_RETURN:
-    case TSQL_KW_ROLLBACK: case TSQL_KW_SAVE: case TSQL_KW_SELECT: case TSQL_KW_SET: case TSQL_KW_SHUTDOWN:
-    case TSQL_KW_TRUNCATE: case TSQL_KW_UPDATE: case TSQL_KW_USE: case TSQL_KW_WAITFOR: case TSQL_KW_WHILE:
+    case TSQL_KW_BEGIN:
+    case TSQL_KW_BREAK:
+    case TSQL_KW_CHECKPOINT:
+    case TSQL_KW_CLOSE:
+    case TSQL_KW_COMMIT:
+    case TSQL_KW_CONTINUE:
+    case TSQL_KW_CREATE:
+    case TSQL_KW_DBCC:
+    case TSQL_KW_DEALLOCATE:
+    case TSQL_KW_DECLARE:
+    case TSQL_KW_DELETE:
+    case TSQL_KW_DROP:
+    case TSQL_KW_ELSE:
+    case TSQL_KW_END:
+    case TSQL_KW_EXEC:
+    case TSQL_KW_EXECUTE:
+    case TSQL_KW_FETCH:
+    case TSQL_KW_GOTO:
+    case TSQL_KW_IF:
+    case TSQL_KW_INSERT:
+    case TSQL_KW_KILL:
+    case TSQL_KW_OPEN:
+    case TSQL_KW_PRINT:
+    case TSQL_KW_RAISERROR:
+    case TSQL_KW_RETURN:
+    case TSQL_KW_ROLLBACK:
+    case TSQL_KW_SAVE:
+    case TSQL_KW_SELECT:
+    case TSQL_KW_SET:
+    case TSQL_KW_SHUTDOWN:
+    case TSQL_KW_TRUNCATE:
+    case TSQL_KW_UPDATE:
+    case TSQL_KW_USE:
+    case TSQL_KW_WAITFOR:
+    case TSQL_KW_WHILE:
       return true;
     default:
       return false;
@@ -44,12 +72,37 @@ bool StartsStatement(uint32_t code) {
 // Keywords that end a clause or an expression.
 bool IsClauseWord(uint32_t code) {
   switch (code) {
-    case TSQL_KW_FROM: case TSQL_KW_WHERE: case TSQL_KW_GROUP: case TSQL_KW_HAVING: case TSQL_KW_ORDER:
-    case TSQL_KW_COMPUTE: case TSQL_KW_FOR: case TSQL_KW_INTO: case TSQL_KW_UNION: case TSQL_KW_AS:
-    case TSQL_KW_ON: case TSQL_KW_AND: case TSQL_KW_OR: case TSQL_KW_NOT: case TSQL_KW_BETWEEN: case TSQL_KW_IN:
-    case TSQL_KW_LIKE: case TSQL_KW_IS: case TSQL_KW_THEN: case TSQL_KW_WHEN: case TSQL_KW_ELSE:
-    case TSQL_KW_HOLDLOCK: case TSQL_KW_ASC: case TSQL_KW_DESC: case TSQL_KW_WITH: case TSQL_KW_VALUES:
-    case TSQL_KW_OUTPUT: case TSQL_KW_ESCAPE: case TSQL_KW_BY: case TSQL_KW_TO: case TSQL_KW_OF:
+    case TSQL_KW_FROM:
+    case TSQL_KW_WHERE:
+    case TSQL_KW_GROUP:
+    case TSQL_KW_HAVING:
+    case TSQL_KW_ORDER:
+    case TSQL_KW_COMPUTE:
+    case TSQL_KW_FOR:
+    case TSQL_KW_INTO:
+    case TSQL_KW_UNION:
+    case TSQL_KW_AS:
+    case TSQL_KW_ON:
+    case TSQL_KW_AND:
+    case TSQL_KW_OR:
+    case TSQL_KW_NOT:
+    case TSQL_KW_BETWEEN:
+    case TSQL_KW_IN:
+    case TSQL_KW_LIKE:
+    case TSQL_KW_IS:
+    case TSQL_KW_THEN:
+    case TSQL_KW_WHEN:
+    case TSQL_KW_ELSE:
+    case TSQL_KW_HOLDLOCK:
+    case TSQL_KW_ASC:
+    case TSQL_KW_DESC:
+    case TSQL_KW_WITH:
+    case TSQL_KW_VALUES:
+    case TSQL_KW_OUTPUT:
+    case TSQL_KW_ESCAPE:
+    case TSQL_KW_BY:
+    case TSQL_KW_TO:
+    case TSQL_KW_OF:
       return true;
     default:
       return StartsStatement(code);
@@ -62,7 +115,8 @@ class Parser {
       : tokens_(lex.tokens), comments_(lex.comments), dialect_(dialect), b_(builder) {}
 
   TSQL_ELT* Text() {
-    if (IsKw(TSQL_KW_CREATE) && (IsKw(TSQL_KW_PROC, 1) || IsKw(TSQL_KW_PROCEDURE, 1))) return Finish(Procedure());
+    if (IsKw(TSQL_KW_CREATE) && (IsKw(TSQL_KW_PROC, 1) || IsKw(TSQL_KW_PROCEDURE, 1)))
+      return Finish(Procedure());
     if (IsKw(TSQL_KW_CREATE) && IsKw(TSQL_KW_TRIGGER, 1)) return Finish(Trigger());
     return Finish(Sequence(true));
   }
@@ -256,7 +310,8 @@ class Parser {
       value = keywordDefault ? Take() : Expression();
     }
     TSQL_ELT* option = IsOutWord() ? Take() : nullptr;
-    if (equals == nullptr) return option != nullptr ? N(kParamOption, {name, type, option}) : N(kParam, {name, type});
+    if (equals == nullptr)
+      return option != nullptr ? N(kParamOption, {name, type, option}) : N(kParam, {name, type});
     if (keywordDefault) {
       return option != nullptr ? N(kParamKeywordDefaultOption, {name, type, equals, value, option})
                                : N(kParamKeywordDefault, {name, type, equals, value});
@@ -478,7 +533,8 @@ class Parser {
       TSQL_ELT* equals = Take();
       bool variable = IsVariable();
       TSQL_ELT* execution = Execution();
-      return N(kExecute, {nullptr, N(variable ? kExecStatusVar : kExecStatus, {exec, status, equals, execution})});
+      return N(kExecute,
+               {nullptr, N(variable ? kExecStatusVar : kExecStatus, {exec, status, equals, execution})});
     }
     return N(kExecute, {exec, Execution()});
   }
@@ -759,7 +815,8 @@ class Parser {
     }
     TSQL_ELT* value = Expression();
     TSQL_ELT* as = TakeIf(TSQL_KW_AS);
-    if (as != nullptr || (IsIdent() && !IsVariable() && !IsChar(':', 1)) || Peek().kind == TokenKind::Constant) {
+    if (as != nullptr || (IsIdent() && !IsVariable() && !IsChar(':', 1)) ||
+        Peek().kind == TokenKind::Constant) {
       return N(kSelectItem, {value, as, as != nullptr || IsIdent() ? TakeName() : Take()});
     }
     return value;
@@ -785,7 +842,8 @@ class Parser {
       close = TakeChar(')');
     }
     TSQL_ELT* lock = IsKw(TSQL_KW_HOLDLOCK) || IsKw(TSQL_KW_SHARED) ? Take() : nullptr;
-    return N(dialect_ == Dialect::Microsoft6 ? kFromItemMicrosoft : kFromItem, {name, alias, open, hint, close, lock});
+    return N(dialect_ == Dialect::Microsoft6 ? kFromItemMicrosoft : kFromItem,
+             {name, alias, open, hint, close, lock});
   }
 
   TSQL_ELT* Where() {
@@ -809,8 +867,7 @@ class Parser {
     }
     if (IsKw(TSQL_KW_EXEC) || IsKw(TSQL_KW_EXECUTE)) {
       if (dialect_ != Dialect::Microsoft6) Fail("INSERT ... EXECUTE is not part of this T-SQL version");
-      TSQL_ELT* exec = Take();
-      TSQL_ELT* execution = N(kExecute, {exec, Execution()});
+      TSQL_ELT* execution = Execute();
       return into != nullptr ? N(kInsertIntoExec, {word, into, table, columns, execution})
                              : N(kInsertExec, {word, table, columns, execution});
     }
@@ -911,8 +968,9 @@ class Parser {
     }
     if (IsKw(TSQL_KW_IN)) {
       TSQL_ELT* in = Take();
-      TSQL_ELT* values =
-          IsChar('(') && IsKw(TSQL_KW_SELECT, 1) ? SubQuery() : ParenList(kValueList, [&] { return Expression(); });
+      TSQL_ELT* values = IsChar('(') && IsKw(TSQL_KW_SELECT, 1)
+                             ? SubQuery()
+                             : ParenList(kValueList, [&] { return Expression(); });
       return N(kLabelIn, {left, negation, in, values});
     }
     if (IsKw(TSQL_KW_LIKE)) {
@@ -969,7 +1027,8 @@ class Parser {
   }
 
   bool IsAggregate() const {
-    return IsKw(TSQL_KW_COUNT) || IsKw(TSQL_KW_SUM) || IsKw(TSQL_KW_AVG) || IsKw(TSQL_KW_MIN) || IsKw(TSQL_KW_MAX);
+    return IsKw(TSQL_KW_COUNT) || IsKw(TSQL_KW_SUM) || IsKw(TSQL_KW_AVG) || IsKw(TSQL_KW_MIN) ||
+           IsKw(TSQL_KW_MAX);
   }
 
   TSQL_ELT* Primary() {
@@ -993,8 +1052,8 @@ class Parser {
       TSQL_ELT* argument = IsChar('*') ? Take() : Expression();
       return N(kAggregate, {name, open, quantifier, argument, TakeChar(')')});
     }
-    if ((t.kind == TokenKind::Keyword && (IsKw(TSQL_KW_CONVERT) || IsKw(TSQL_KW_COALESCE) || IsKw(TSQL_KW_NULLIF) ||
-                                           IsNameKeyword())) ||
+    if ((t.kind == TokenKind::Keyword &&
+         (IsKw(TSQL_KW_CONVERT) || IsKw(TSQL_KW_COALESCE) || IsKw(TSQL_KW_NULLIF) || IsNameKeyword())) ||
         t.kind == TokenKind::Ident) {
       if (IsChar('(', 1) && !IsVariable()) {
         TSQL_ELT* name = Take();

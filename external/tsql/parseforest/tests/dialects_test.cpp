@@ -22,8 +22,10 @@ TEST_P(DialectTest, LabelsAndConstructsOfEachDialect) {
 INSTANTIATE_TEST_SUITE_P(
     Dialects, DialectTest,
     ::testing::Values(
-        DialectCase{1, "create table t (a int)", "30004(2023(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int))) X:))))"},
-        DialectCase{3, "create table t (a int)", "30004(4511(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int))) X:))))"},
+        DialectCase{1, "create table t (a int)",
+                    "30004(2023(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int))) X:))))"},
+        DialectCase{3, "create table t (a int)",
+                    "30004(4511(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int))) X:))))"},
         DialectCase{1, "declare c cursor for select 1", "syntax error at 1:1"},
         DialectCase{1, "open c", "syntax error at 1:1"},
         DialectCase{3, "open c", "30050(4552(K:OPEN 9105(I:c)))"},
@@ -31,19 +33,21 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{3, "declare c cursor for select a from t for update",
                     "30024(4518(K:DECLARE 9105(I:c) K:CURSOR K:FOR 30044(K:SELECT - 9022L(I:a) - "
                     "2143(K:FROM 9023L(5525(9102(I:t) - - - - -))) - - - - - -) 4554(K:FOR K:UPDATE)))"},
-        DialectCase{3, "select case when @a = 1 then 'x' else 'y' end",
-                    "30055(30044(K:SELECT - 9022L(9018(K:CASE - 9019(K:WHEN 9110(I:@a 9119(X:=) C:1) K:THEN C:'x') "
-                    "9019(K:ELSE C:'y') K:END)) - - - - - - - -))"},
+        DialectCase{
+            3, "select case when @a = 1 then 'x' else 'y' end",
+            "30055(30044(K:SELECT - 9022L(9018(K:CASE - 9019(K:WHEN 9110(I:@a 9119(X:=) C:1) K:THEN C:'x') "
+            "9019(K:ELSE C:'y') K:END)) - - - - - - - -))"},
         DialectCase{2, "select case when @a = 1 then 'x' end", "syntax error at 1:8"},
-        DialectCase{3, "select [my col] from [t]",
-                    "30055(30044(K:SELECT - 9022L(I:[my col]) - 2143(K:FROM 9023L(5525(9102(I:[t]) - - - - -))) "
-                    "- - - - - -))"},
-        DialectCase{1, "select 5--1", "30055(30044(K:SELECT - 9022L(9010(C:5 X:- 9011(X:- C:1))) - - - - - - - -))"},
+        DialectCase{
+            3, "select [my col] from [t]",
+            "30055(30044(K:SELECT - 9022L(I:[my col]) - 2143(K:FROM 9023L(5525(9102(I:[t]) - - - - -))) "
+            "- - - - - -))"},
+        DialectCase{1, "select 5--1",
+                    "30055(30044(K:SELECT - 9022L(9010(C:5 X:- 9011(X:- C:1))) - - - - - - - -))"},
         DialectCase{2, "select 5--1", "30055(30044(K:SELECT - 9022L(C:5) - - - - - - - -))"},
         DialectCase{3, "insert t exec p", "30043(5514(K:INSERT 9101(I:t) - 30038(K:EXEC 2101(I:p - -))))"},
         DialectCase{2, "insert t exec p", "syntax error at 1:10"},
-        DialectCase{3, "exec ('select ' + @c)",
-                    "30038(- 4524(K:EXEC X:( 9010(C:'select ' X:+ I:@c) X:)))"}),
+        DialectCase{3, "exec ('select ' + @c)", "30038(- 4524(K:EXEC X:( 9010(C:'select ' X:+ I:@c) X:)))"}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
@@ -72,7 +76,8 @@ TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
     EXPECT_EQ(parsed.info.ParseSymbols, nullptr);
     for (int32_t heap : parsed.info.ParseMemHandlers) EXPECT_EQ(heap, -1);
   }
-  EXPECT_EQ(FaultLogDLL_GetErrorsCount("PARSEFOREST", 15), 0) << "syntax errors are the text's, not the library's";
+  EXPECT_EQ(FaultLogDLL_GetErrorsCount("PARSEFOREST", 15), 0)
+      << "syntax errors are the text's, not the library's";
 }
 
 TEST(SyntaxErrorTest, DeepNestingIsRefusedNotCrashed) {

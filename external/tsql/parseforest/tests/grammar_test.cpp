@@ -13,13 +13,16 @@ struct GoldenCase {
 
 class StatementTest : public ::testing::TestWithParam<GoldenCase> {};
 
-TEST_P(StatementTest, TreeMatchesTheLabelTable) { EXPECT_EQ(FirstStatement(2, GetParam().text), GetParam().tree); }
+TEST_P(StatementTest, TreeMatchesTheLabelTable) {
+  EXPECT_EQ(FirstStatement(2, GetParam().text), GetParam().tree);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, StatementTest,
     ::testing::Values(
-        GoldenCase{"declare @a int, @b char(10)",
-                   "2030(K:DECLARE 30023L(2157(I:@a 9002(I:int)) 3(X:, 2157(I:@b 9002(I:char X:( C:10 X:))))))"},
+        GoldenCase{
+            "declare @a int, @b char(10)",
+            "2030(K:DECLARE 30023L(2157(I:@a 9002(I:int)) 3(X:, 2157(I:@b 9002(I:char X:( C:10 X:))))))"},
         GoldenCase{"set nocount on", "30061(K:SET 9004(I:nocount) K:ON)"},
         GoldenCase{"set rowcount @n", "30061(K:SET 9004(K:ROWCOUNT) I:@n)"},
         GoldenCase{"select @a = 1", "30055(30044(K:SELECT - 9022L(2126(I:@a X:= C:1)) - - - - - - - -))"},
@@ -50,12 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"if @a = 1 print 'one' else return 2",
                    "2078(K:IF 9110(I:@a 9119(X:=) C:1) 2200(30047(K:PRINT 9020L(C:'one'))) K:ELSE "
                    "2200(2113(K:RETURN C:2)))"},
-        GoldenCase{"while @i < 10 begin select @i = @i + 1 break end",
-                   "2164(K:WHILE 9110(I:@i 9119(X:<) C:10) 2200(2010(2011(K:BEGIN) "
-                   "2202(2200(30055(30044(K:SELECT - 9022L(2126(I:@i X:= 9010(I:@i X:+ C:1))) - - - - - - - -))) "
-                   "2200(2013(K:BREAK))) 2012(K:END))))"},
-        GoldenCase{"goto done", "2061(K:GOTO I:done)"},
-        GoldenCase{"done: return", "30039(2062(I:done X::))"},
+        GoldenCase{
+            "while @i < 10 begin select @i = @i + 1 break end",
+            "2164(K:WHILE 9110(I:@i 9119(X:<) C:10) 2200(2010(2011(K:BEGIN) "
+            "2202(2200(30055(30044(K:SELECT - 9022L(2126(I:@i X:= 9010(I:@i X:+ C:1))) - - - - - - - -))) "
+            "2200(2013(K:BREAK))) 2012(K:END))))"},
+        GoldenCase{"goto done", "2061(K:GOTO I:done)"}, GoldenCase{"done: return", "30039(2062(I:done X::))"},
         GoldenCase{"return", "2112(K:RETURN)"},
         GoldenCase{"exec proc1 1, @b = @x output, @c = default with recompile",
                    "30038(K:EXEC 2101(I:proc1 9021L(2047(C:1) 3(X:, 2051(I:@b X:= I:@x K:OUTPUT)) "
@@ -65,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "9021L(2049(I:@v I:out)) -)))"},
         GoldenCase{"exec @name", "30038(K:EXEC 2103(I:@name - -))"},
         GoldenCase{"sp_who", "2087(2088(I:sp_who - -))"},
-        GoldenCase{"raiserror 20001 'bad %1!', @a",
-                   "30048(K:RAISERROR C:20001 C:'bad %1!' 3(X:, I:@a))"},
+        GoldenCase{"raiserror 20001 'bad %1!', @a", "30048(K:RAISERROR C:20001 C:'bad %1!' 3(X:, I:@a))"},
         GoldenCase{"begin tran", "30008(K:BEGIN K:TRAN -)"},
         GoldenCase{"commit transaction t1", "30010(K:COMMIT K:TRANSACTION I:t1)"},
         GoldenCase{"rollback tran", "30053(4063(K:ROLLBACK K:TRAN))"},

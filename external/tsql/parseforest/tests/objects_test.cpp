@@ -13,12 +13,14 @@ TEST(ObjectTest, ProcedureHeaderWithEveryParameterForm) {
                 "create procedure dbo.p;2 @a int, @b int output, @c char(5) = 'x', @d int = -1 out,\n"
                 "  @e int = default, @f int = default output\nwith recompile\nas\nreturn 0\n");
   ASSERT_EQ(parsed.ok, 1);
-  EXPECT_EQ(Dump(parsed.info.TreeRoot),
-            "30015(2201(K:CREATE K:PROCEDURE 9001(I:dbo X:. I:p) 9009(X:; C:2) "
-            "2204L(2096(I:@a 9002(I:int)) 3(X:, 2097(I:@b 9002(I:int) K:OUTPUT)) "
-            "3(X:, 2098(I:@c 9002(I:char X:( C:5 X:)) X:= C:'x')) 3(X:, 2099(I:@d 9002(I:int) X:= 9011(X:- C:1) I:out)) "
-            "3(X:, 5518(I:@e 9002(I:int) X:= K:DEFAULT)) 3(X:, 5519(I:@f 9002(I:int) X:= K:DEFAULT K:OUTPUT))) "
-            "2165(K:WITH I:recompile)) K:AS 2202(2200(2113(K:RETURN C:0))))");
+  EXPECT_EQ(
+      Dump(parsed.info.TreeRoot),
+      "30015(2201(K:CREATE K:PROCEDURE 9001(I:dbo X:. I:p) 9009(X:; C:2) "
+      "2204L(2096(I:@a 9002(I:int)) 3(X:, 2097(I:@b 9002(I:int) K:OUTPUT)) "
+      "3(X:, 2098(I:@c 9002(I:char X:( C:5 X:)) X:= C:'x')) 3(X:, 2099(I:@d 9002(I:int) X:= 9011(X:- C:1) "
+      "I:out)) "
+      "3(X:, 5518(I:@e 9002(I:int) X:= K:DEFAULT)) 3(X:, 5519(I:@f 9002(I:int) X:= K:DEFAULT K:OUTPUT))) "
+      "2165(K:WITH I:recompile)) K:AS 2202(2200(2113(K:RETURN C:0))))");
   EXPECT_EQ(parsed.info.ParseCode, PARSEFOREST_CODE_OK);
   EXPECT_EQ(parsed.info.ParseSubCode, PARSEFOREST_SUBCODE_OK);
   EXPECT_EQ(parsed.info.ParseErrorFlag, 0);
@@ -31,8 +33,8 @@ TEST(ObjectTest, TriggerHeaderAndBody) {
             "30019(2203(K:CREATE K:TRIGGER I:tr K:ON 2150(9001(I:dbo X:. I:t)) K:FOR "
             "2206L(2147(K:INSERT) 3(X:, 2148(K:UPDATE)))) K:AS "
             "2202(2200(2077(K:IF 2146(K:UPDATE X:( I:qty X:)) 2200(30059(K:ROLLBACK K:TRIGGER))))))");
-  TSQL_ELT* update = TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2146, 0, nullptr,
-                                                    parsed.info.TreeRoot);
+  TSQL_ELT* update =
+      TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2146, 0, nullptr, parsed.info.TreeRoot);
   ASSERT_NE(update, nullptr);
   EXPECT_EQ(TreeWalkDLL_Find1stLeaf(update)->value.code, 392u);
   EXPECT_STREQ(TreeWalkDLL_FindNthLeaf(update, 3)->value.entry->name, "qty");
@@ -71,10 +73,10 @@ TEST(ObjectTest, StatementsHangUnderHoldersThatEndWithThem) {
 TEST(ObjectTest, GotoLabelSharesTheEntryOfItsDefinition) {
   Parsed parsed(1, "create proc p as\ngoto done\nselect @@error\ndone:\nreturn\n");
   ASSERT_EQ(parsed.ok, 1);
-  TSQL_ELT* gotoNode = TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2061, 0, nullptr,
-                                                      parsed.info.TreeRoot);
-  TSQL_ELT* definition = TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2062, 0, nullptr,
-                                                        parsed.info.TreeRoot);
+  TSQL_ELT* gotoNode =
+      TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2061, 0, nullptr, parsed.info.TreeRoot);
+  TSQL_ELT* definition =
+      TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2062, 0, nullptr, parsed.info.TreeRoot);
   ASSERT_NE(gotoNode, nullptr);
   ASSERT_NE(definition, nullptr);
   TSQL_ELT* target = TreeWalkDLL_Find1stLeaf(gotoNode->u.node.sons[1]);
@@ -93,8 +95,8 @@ TEST(ObjectTest, CommentsGoWithTheLeafAfterThem) {
   TSQL_ELT* create = parsed.info.LeafList;
   ASSERT_NE(create->u.leaf.comments, nullptr);
   EXPECT_STREQ(create->u.leaf.comments->value.text->text, "/* head */");
-  TSQL_ELT* ret = TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2113, 0, nullptr,
-                                                 parsed.info.TreeRoot);
+  TSQL_ELT* ret =
+      TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2113, 0, nullptr, parsed.info.TreeRoot);
   TSQL_ELT* returnWord = TreeWalkDLL_Find1stLeaf(ret);
   EXPECT_STREQ(returnWord->u.leaf.comments->value.text->text, "-- why");
   TSQL_ELT* one = TreeWalkDLL_FindLastLeaf(ret);
@@ -113,8 +115,8 @@ TEST(ObjectTest, CommentsGoWithTheLeafAfterThem) {
 TEST(ObjectTest, LeafPositionsFollowTheText) {
   Parsed parsed(2, "create proc p as\n  select @a = 'x\ny'\n\treturn");
   ASSERT_EQ(parsed.ok, 1);
-  TSQL_ELT* select = TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 30055, 0, nullptr,
-                                                    parsed.info.TreeRoot);
+  TSQL_ELT* select =
+      TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 30055, 0, nullptr, parsed.info.TreeRoot);
   TSQL_ELT* word = TreeWalkDLL_Find1stLeaf(select);
   TSQL_ELT* text = TreeWalkDLL_FindLastLeaf(select);
   int32_t line, column;

@@ -6,13 +6,12 @@
 // and "X:c".
 #pragma once
 
+#include <gtest/gtest.h>
 #include <heapkeep/heap_keep.h>
 #include <parsecore/packed_text.h>
 #include <parsecore/parsecore.h>
 #include <parseforest/parseforest.h>
 #include <treewalk/treewalk.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -70,8 +69,9 @@ struct Parsed {
 // The dump of the first statement's instruction node of a batch.
 inline std::string FirstStatement(int32_t version, const std::string& text) {
   Parsed parsed(version, text);
-  if (parsed.ok != 1) return "syntax error at " + std::to_string(parsed.info.ParseErrorPos1) + ":" +
-                             std::to_string(parsed.info.ParseErrorPos2);
+  if (parsed.ok != 1)
+    return "syntax error at " + std::to_string(parsed.info.ParseErrorPos1) + ":" +
+           std::to_string(parsed.info.ParseErrorPos2);
   const TSQL_ELT* root = parsed.info.TreeRoot;
   if (root->u.node.sonCount == 0) return "empty";
   return Dump(root->u.node.sons[0]->u.node.sons[0]);

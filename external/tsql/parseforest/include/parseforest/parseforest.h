@@ -48,17 +48,19 @@ enum {
 // error nothing is kept: the lists and handlers are empty and the codes and
 // the error's line, column and offset tell what happened. The remaining
 // arguments are accepted and not used. 1 on success, 0 otherwise.
-PARSEFOREST_EXPORT int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND window, int32_t reserved,
-                                                      const char* text, uint32_t length, int32_t mode1, int32_t mode2,
-                                                      int32_t mode3, int32_t mode4, int32_t mode5, int32_t mode6,
+PARSEFOREST_EXPORT int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND window,
+                                                      int32_t reserved, const char* text, uint32_t length,
+                                                      int32_t mode1, int32_t mode2, int32_t mode3,
+                                                      int32_t mode4, int32_t mode5, int32_t mode6,
                                                       int32_t mode7);
 // Checks a text against a grammar element (407: a value). 1 when it is
 // one; 0 otherwise, with the error's line, column and offset in the first
 // three outputs (-1 when there is none) and the length read in the fourth.
 // Any output may be null. Nothing is kept.
-PARSEFOREST_EXPORT int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text, int32_t tsqlVersion,
-                                                          int32_t* errorLine, int32_t* errorColumn,
-                                                          int32_t* errorOffset, int32_t* length);
+PARSEFOREST_EXPORT int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text,
+                                                          int32_t tsqlVersion, int32_t* errorLine,
+                                                          int32_t* errorColumn, int32_t* errorOffset,
+                                                          int32_t* length);
 
 // The clean-up callback: no arguments, no result.
 typedef void (*PARSEFOREST_CleanupFct)(void);
