@@ -126,9 +126,10 @@ typedef int (*DBERRHANDLER)(DBPROCESS* dbproc, int severity, int errnum, const c
 // text, line number); returns 0.
 typedef int (*DBMSGHANDLER)(DBPROCESS* dbproc, DBINT msgno, int state, int severity, const char* text,
                             int line);
-// Idle function, called repeatedly while a request waits for the server:
-// (connection, calls so far in this wait, milliseconds waited). Its result
-// is not looked at.
+// Idle function, called repeatedly while a request waits for the server
+// (every 25 ms until its first answer, then every second while it waits
+// between results): (connection, calls so far for this request,
+// milliseconds since it was sent). Its result is not looked at.
 typedef int (*DBIDLECALLBACK)(DBPROCESS* dbproc, int calls, DBINT waited);
 
 // ---- the client library ----------------------------------------------------
