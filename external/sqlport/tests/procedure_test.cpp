@@ -9,6 +9,14 @@ using tdsfake::Reply;
 
 namespace {
 
+tdsfake::OutputValue Output(const std::string& name, ColumnType type, const std::string& value) {
+  tdsfake::OutputValue output;
+  output.name = name;
+  output.format.type = type;
+  output.value = value;
+  return output;
+}
+
 class ProcedureTest : public FakeServerTest {
  protected:
   void SetUp() override {
@@ -28,13 +36,13 @@ class ProcedureTest : public FakeServerTest {
 }  // namespace
 
 TEST_F(ProcedureTest, ParametersGoOutAndOutputValuesAndStatusComeBack) {
-  server.OnRpc("VUDI..Ref_Compute",
-               Reply()
-                   .Rows(Texts({"r1", "r2"}))
-                   .Status(5)
-                   .Outputs({{"@count", {"", ColumnType::Int}, "42"},
-                             {"@name", {"", ColumnType::VarChar, 30}, "answered"},
-                             {"@when", {"", ColumnType::DateTime}, "2001-02-03 04:05:06.000"}}));
+  server.OnRpc(
+      "VUDI..Ref_Compute",
+      Reply()
+          .Rows(Texts({"r1", "r2"}))
+          .Status(5)
+          .Outputs({Output("@count", ColumnType::Int, "42"), Output("@name", ColumnType::VarChar, "answered"),
+                    Output("@when", ColumnType::DateTime, "2001-02-03 04:05:06.000")}));
   DBINT id = 7;
   char label[] = "in text";
   DBINT count = 0;
@@ -85,7 +93,7 @@ TEST_F(ProcedureTest, StatusOnlyCallWalksThroughTheStates) {
 
 TEST_F(ProcedureTest, EndingUnreadDiscardsRowsAndOutputs) {
   server.OnRpc("sp_rows",
-               Reply().Rows(Texts({"a", "b", "c"})).Status(3).Outputs({{"@o", {"", ColumnType::Int}, "1"}}));
+               Reply().Rows(Texts({"a", "b", "c"})).Status(3).Outputs({Output("@o", ColumnType::Int, "1")}));
   DBINT out = 0;
   ASSERT_EQ(dbcallproc(dbproc, "sp_rows,@o", &out, -SYBINT4), 1);
   ASSERT_EQ(dbendproc(dbproc, nullptr, SYBINT4), 1);
