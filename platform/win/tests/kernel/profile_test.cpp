@@ -11,6 +11,9 @@ namespace {
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A file of each test's own, whatever directory the tests share.
+    fileName_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini";
+    name_ = fileName_.c_str();
     path_ = std::string(win::WindowsDirectory()) + "/" + name_;
     std::remove(path_.c_str());
   }
@@ -26,7 +29,8 @@ class ProfileTest : public ::testing::Test {
     GetPrivateProfileString(section, key, fallback, buffer, sizeof buffer, name_);
     return buffer;
   }
-  const char* name_ = "Test.ini";
+  std::string fileName_;
+  const char* name_ = nullptr;
   std::string path_;
 };
 
