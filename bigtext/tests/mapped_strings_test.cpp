@@ -256,10 +256,21 @@ TEST(MappedStrings, NullMapIsThePlainTwinWithItsWarnings) {
 
 namespace {
 
-// Plain versions of the mapped operations over a table.
+// Plain versions of the mapped operations over a table; `fold` 1 maps then
+// upper-cases (the searches without case), 2 lower-cases then maps (the
+// comparisons without case).
 struct Naive {
   const unsigned char* t;
-  unsigned char V(char c) const { return t[static_cast<unsigned char>(c)]; }
+  int fold = 0;
+  unsigned char V(char c) const {
+    const auto u = [](unsigned char x) {
+      return x >= 'a' && x <= 'z' ? static_cast<unsigned char>(x - 32) : x;
+    };
+    const auto l = [](char x) { return x >= 'A' && x <= 'Z' ? static_cast<char>(x + 32) : x; };
+    if (fold == 2) return t[static_cast<unsigned char>(l(c))];
+    const unsigned char v = t[static_cast<unsigned char>(c)];
+    return fold == 1 ? u(v) : v;
+  }
   bool MatchAt(const std::string& s, size_t at, const std::string& p) const {
     for (size_t k = 0; k < p.size(); ++k)
       if (V(s[at + k]) != V(p[k])) return false;
@@ -287,11 +298,12 @@ struct Naive {
     }
     return count;
   }
-  int Compare(const std::string& a, const std::string& b) const {
-    for (size_t i = 0;; ++i) {
+  int Compare(const std::string& a, const std::string& b, size_t n = SIZE_MAX) const {
+    for (size_t i = 0; i < n; ++i) {
       const char ca = i < a.size() ? a[i] : 0, cb = i < b.size() ? b[i] : 0;
       if (V(ca) != V(cb) || ca == 0) return static_cast<signed char>(V(ca)) - static_cast<signed char>(V(cb));
     }
+    return 0;
   }
 };
 
@@ -299,7 +311,7 @@ struct Naive {
 
 TEST(MappedStrings, RandomMapsMatchANaiveReference) {
   std::mt19937 random(11);
-  const std::string alphabet = "abcAB\xe9\xc9-";
+  const std::string alphabet = "abcAB\xe9\xc9-zZ";
   auto pick = [&] { return alphabet[random() % alphabet.size()]; };
   auto word = [&](size_t maxLength) {
     std::string s(random() % (maxLength + 1), ' ');
@@ -330,6 +342,13 @@ TEST(MappedStrings, RandomMapsMatchANaiveReference) {
                 static_cast<uint32_t>(naive.Count(text, pattern.substr(0, 1))));
       const std::string other = word(6);
       EXPECT_EQ(_hmapstrcmp(map, s, other.c_str()), naive.Compare(text, other));
+      const uint32_t n = static_cast<uint32_t>(random() % 8);
+      EXPECT_EQ(_hmapstrncmp(map, s, other.c_str(), n), naive.Compare(text, other, n));
+      const Naive upper{naive.t, 1}, lower{naive.t, 2};
+      EXPECT_EQ(Offset(_hmapstristr(map, s, pattern.c_str()), s), upper.Find(text, pattern));
+      EXPECT_EQ(Offset(_hmapstrichr(map, s, pattern[0]), s), upper.Find(text, pattern.substr(0, 1)));
+      EXPECT_EQ(_hmapstricmp(map, s, other.c_str()), lower.Compare(text, other));
+      EXPECT_EQ(_hmapstrnicmp(map, s, other.c_str(), n), lower.Compare(text, other, n));
     }
     EXPECT_EQ(FaultLogDLL_GetErrorsCount(nullptr, 15), 0);
     _hmapfree(map);
