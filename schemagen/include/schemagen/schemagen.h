@@ -6,6 +6,7 @@
 
 #include <schemagen/schemagen_export.h>
 #include <schemagen/script_params.h>
+#include <schemagen/talk_mm.h>
 #include <sqlport/sqlport.h>
 #include <win/types.h>
 
