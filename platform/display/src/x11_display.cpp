@@ -1,0 +1,378 @@
+// The X11 back end: every top-level window is an X window showing its
+// surface; X input becomes the messages of the windows part.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+#include <win/display.h>
+#include <windisplay/windisplay.h>
+
+#include <map>
+
+#include "display_choice.h"
+
+namespace windisplay {
+namespace {
+
+// Virtual key of a key symbol, 0 for none.
+int VirtualKeyOf(KeySym sym) {
+  if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
+  if (sym >= XK_A && sym <= XK_Z) return static_cast<int>('A' + (sym - XK_A));
+  if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
+  if (sym >= XK_F1 && sym <= XK_F12) return static_cast<int>(VK_F1 + (sym - XK_F1));
+  if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<int>(VK_NUMPAD0 + (sym - XK_KP_0));
+  switch (sym) {
+    case XK_BackSpace:
+      return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return VK_TAB;
+    case XK_Return:
+    case XK_KP_Enter:
+      return VK_RETURN;
+    case XK_Escape:
+      return VK_ESCAPE;
+    case XK_space:
+      return VK_SPACE;
+    case XK_Prior:
+      return VK_PRIOR;
+    case XK_Next:
+      return VK_NEXT;
+    case XK_End:
+      return VK_END;
+    case XK_Home:
+      return VK_HOME;
+    case XK_Left:
+      return VK_LEFT;
+    case XK_Up:
+      return VK_UP;
+    case XK_Right:
+      return VK_RIGHT;
+    case XK_Down:
+      return VK_DOWN;
+    case XK_Insert:
+      return VK_INSERT;
+    case XK_Delete:
+      return VK_DELETE;
+    case XK_Shift_L:
+      return VK_LSHIFT;
+    case XK_Shift_R:
+      return VK_RSHIFT;
+    case XK_Control_L:
+      return VK_LCONTROL;
+    case XK_Control_R:
+      return VK_RCONTROL;
+    case XK_Alt_L:
+      return VK_LMENU;
+    case XK_Alt_R:
+      return VK_RMENU;
+    case XK_KP_Multiply:
+      return VK_MULTIPLY;
+    case XK_KP_Add:
+      return VK_ADD;
+    case XK_KP_Subtract:
+      return VK_SUBTRACT;
+    case XK_KP_Decimal:
+      return VK_DECIMAL;
+    case XK_KP_Divide:
+      return VK_DIVIDE;
+    case XK_semicolon:
+    case XK_colon:
+      return 0xBA;
+    case XK_equal:
+    case XK_plus:
+      return 0xBB;
+    case XK_comma:
+    case XK_less:
+      return 0xBC;
+    case XK_minus:
+    case XK_underscore:
+      return 0xBD;
+    case XK_period:
+    case XK_greater:
+      return 0xBE;
+    case XK_slash:
+    case XK_question:
+      return 0xBF;
+    case XK_grave:
+    case XK_asciitilde:
+      return 0xC0;
+    case XK_bracketleft:
+    case XK_braceleft:
+      return 0xDB;
+    case XK_backslash:
+    case XK_bar:
+      return 0xDC;
+    case XK_bracketright:
+    case XK_braceright:
+      return 0xDD;
+    case XK_apostrophe:
+    case XK_quotedbl:
+      return 0xDE;
+    default:
+      return 0;
+  }
+}
+
+unsigned int CursorShapeOf(HCURSOR cursor) {
+  struct Pair {
+    LPCSTR id;
+    unsigned int shape;
+  };
+  const Pair pairs[] = {{IDC_IBEAM, XC_xterm},
+                        {IDC_WAIT, XC_watch},
+                        {IDC_CROSS, XC_crosshair},
+                        {IDC_UPARROW, XC_sb_up_arrow},
+                        {IDC_SIZENS, XC_sb_v_double_arrow},
+                        {IDC_SIZEWE, XC_sb_h_double_arrow},
+                        {IDC_SIZENWSE, XC_bottom_right_corner},
+                        {IDC_SIZENESW, XC_bottom_left_corner},
+                        {IDC_SIZEALL, XC_fleur},
+                        {IDC_NO, XC_X_cursor}};
+  for (const Pair& p : pairs)
+    if (LoadCursor(nullptr, p.id) == cursor) return p.shape;
+  return XC_left_ptr;
+}
+
+class X11Display : public win::DisplayBackend {
+ public:
+  explicit X11Display(Display* display) : display_(display) {
+    deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  }
+  const char* name() const override { return "x11"; }
+
+  void windowCreated(HWND window) override {
+    RECT r;
+    GetWindowRect(window, &r);
+    const int screen = DefaultScreen(display_);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = WhitePixel(display_, screen);
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+    // Frameless windows (pop-ups without a caption) are placed as they ask.
+    const DWORD style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
+    attributes.override_redirect = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+    const Window x = XCreateWindow(display_, RootWindow(display_, screen), r.left, r.top,
+                                   static_cast<unsigned>(std::max(1L, static_cast<long>(r.right - r.left))),
+                                   static_cast<unsigned>(std::max(1L, static_cast<long>(r.bottom - r.top))),
+                                   0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
+    XSetWMProtocols(display_, x, &deleteWindow_, 1);
+    char text[256];
+    GetWindowText(window, text, sizeof text);
+    XStoreName(display_, x, text);
+    windows_[window] = Entry{x, false, r};
+    handles_[x] = window;
+    XFlush(display_);
+  }
+
+  void windowDestroyed(HWND window) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    handles_.erase(it->second.x);
+    XDestroyWindow(display_, it->second.x);
+    windows_.erase(it);
+    XFlush(display_);
+  }
+
+  void windowShown(HWND window, bool shown) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    if (shown) {
+      XMapRaised(display_, it->second.x);
+    } else {
+      XUnmapWindow(display_, it->second.x);
+      it->second.mapped = false;
+    }
+    XFlush(display_);
+  }
+
+  void windowPlaced(HWND window, const RECT& r) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second.placed = r;
+    XMoveResizeWindow(display_, it->second.x, r.left, r.top,
+                      static_cast<unsigned>(std::max(1L, static_cast<long>(r.right - r.left))),
+                      static_cast<unsigned>(std::max(1L, static_cast<long>(r.bottom - r.top))));
+    XFlush(display_);
+  }
+
+  void windowTextChanged(HWND window, const char* text) override {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    XStoreName(display_, it->second.x, text ? text : "");
+    XFlush(display_);
+  }
+
+  void windowDrawn(HWND window, const RECT& rect) override { Present(window, rect); }
+
+  void cursorChanged(HCURSOR cursor) override {
+    const unsigned int shape = CursorShapeOf(cursor);
+    if (!cursors_.count(shape)) cursors_[shape] = XCreateFontCursor(display_, shape);
+    for (auto& [window, entry] : windows_) XDefineCursor(display_, entry.x, cursors_[shape]);
+    XFlush(display_);
+  }
+
+  int eventFd() override { return ConnectionNumber(display_); }
+
+  void processEvents() override {
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      Handle(event);
+    }
+  }
+
+  bool shown(HWND window) const {
+    auto it = windows_.find(window);
+    return it != windows_.end() && it->second.mapped && it->second.exposed;
+  }
+  unsigned long xWindowOf(HWND window) const {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? 0 : it->second.x;
+  }
+
+ private:
+  struct Entry {
+    Window x;
+    bool mapped;
+    RECT placed;
+    bool exposed = false;
+  };
+
+  void Present(HWND window, const RECT& rect) {
+    auto it = windows_.find(window);
+    cairo_surface_t* surface = win::WindowSurface(window);
+    if (it == windows_.end() || !it->second.mapped || !surface) return;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int left = std::max(0, static_cast<int>(rect.left));
+    const int top = std::max(0, static_cast<int>(rect.top));
+    const int right = std::min(width, static_cast<int>(rect.right));
+    const int bottom = std::min(height, static_cast<int>(rect.bottom));
+    if (right <= left || bottom <= top) return;
+    const int screen = DefaultScreen(display_);
+    XImage* image = XCreateImage(display_, DefaultVisual(display_, screen),
+                                 static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, 0,
+                                 reinterpret_cast<char*>(cairo_image_surface_get_data(surface)),
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                                 cairo_image_surface_get_stride(surface));
+    if (!image) return;
+    XPutImage(display_, it->second.x, DefaultGC(display_, screen), image, left, top, left, top,
+              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+    image->data = nullptr;  // the surface's
+    XDestroyImage(image);
+    XFlush(display_);
+  }
+
+  HWND HandleOf(Window x) const {
+    auto it = handles_.find(x);
+    return it == handles_.end() ? nullptr : it->second;
+  }
+
+  void Handle(XEvent& event) {
+    HWND window = HandleOf(event.xany.window);
+    if (!window) return;
+    Entry& entry = windows_[window];
+    switch (event.type) {
+      case MapNotify:
+        entry.mapped = true;
+        break;
+      case UnmapNotify:
+        entry.mapped = false;
+        break;
+      case Expose:
+        entry.exposed = true;
+        Present(window, RECT{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                             event.xexpose.y + event.xexpose.height});
+        break;
+      case ConfigureNotify: {
+        const XConfigureEvent& c = event.xconfigure;
+        const RECT r{c.x, c.y, c.x + c.width, c.y + c.height};
+        if (!EqualRect(&r, &entry.placed)) {
+          entry.placed = r;
+          win::DeliverPlacement(window, r);
+        }
+        break;
+      }
+      case ButtonPress:
+      case ButtonRelease: {
+        const bool down = event.type == ButtonPress;
+        UINT message = 0;
+        switch (event.xbutton.button) {
+          case Button1:
+            message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            break;
+          case Button2:
+            message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            break;
+          case Button3:
+            message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            break;
+          default:
+            break;
+        }
+        if (message) win::DeliverMouse(window, message, event.xbutton.x, event.xbutton.y);
+        break;
+      }
+      case MotionNotify:
+        win::DeliverMouse(window, WM_MOUSEMOVE, event.xmotion.x, event.xmotion.y);
+        break;
+      case KeyPress:
+      case KeyRelease: {
+        char text[8] = {};
+        KeySym sym = NoSymbol;
+        const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+        const int key = VirtualKeyOf(sym);
+        if (key) win::DeliverKey(window, key, event.type == KeyPress, length == 1 ? text[0] : '\0');
+        break;
+      }
+      case FocusIn:
+        win::DeliverActivation(window, true);
+        break;
+      case FocusOut:
+        win::DeliverActivation(window, false);
+        break;
+      case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow_) win::DeliverClose(window);
+        break;
+      default:
+        break;
+    }
+  }
+
+  Display* display_;
+  Atom deleteWindow_;
+  std::map<HWND, Entry> windows_;
+  std::map<Window, HWND> handles_;
+  std::map<unsigned int, Cursor> cursors_;
+};
+
+X11Display* g_x11 = nullptr;
+
+}  // namespace
+
+win::DisplayBackend* OpenX11Backend(const char* displayName) {
+  if (g_x11) return g_x11;
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return nullptr;
+  g_x11 = new X11Display(display);
+  return g_x11;
+}
+
+}  // namespace windisplay
+
+bool win::UseX11Display(const char* displayName) {
+  win::DisplayBackend* backend = windisplay::OpenX11Backend(displayName);
+  if (!backend) return false;
+  win::SetDisplayBackend(backend);
+  return true;
+}
+
+unsigned long win::X11WindowOf(HWND topLevel) {
+  return windisplay::g_x11 ? windisplay::g_x11->xWindowOf(topLevel) : 0;
+}
+
+bool win::X11WindowShown(HWND topLevel) { return windisplay::g_x11 && windisplay::g_x11->shown(topLevel); }

@@ -1,0 +1,154 @@
+// A cube on a real X server (Xvfb, started here on a free display): its
+// pixels read back from the server are the headless first frame, and a key
+// sent with the XTest extension reaches the window.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <windisplay/windisplay.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "cube_test_support.h"
+
+// Xlib last: its macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+using namespace spinner_test;
+
+namespace {
+
+// Xvfb on the first free display number, which it reports itself.
+class Xvfb {
+ public:
+  Xvfb() {
+    int report[2];
+    if (pipe(report) != 0) return;
+    const std::string fd = std::to_string(report[1]);
+    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, report[0]);
+    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(report[1]);
+    if (spawned != 0) {
+      pid_ = 0;
+      close(report[0]);
+      return;
+    }
+    std::string number;
+    pollfd wait{report[0], POLLIN, 0};
+    while (poll(&wait, 1, 20000) == 1) {
+      char c;
+      if (read(report[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(report[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+};
+
+// Dispatches messages until `done` or five seconds passed; true when done.
+template <class Done>
+bool PumpUntil(Done&& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    } else {
+      usleep(2000);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(X11Cube, MappedCubeShowsTheHeadlessFrameAndGetsKeys) {
+  Xvfb server;
+  ASSERT_FALSE(server.name().empty()) << "Xvfb could not be started (package xvfb)";
+  ASSERT_TRUE(win::UseX11Display(server.name().c_str()));
+  win::SetScreenFormat(1024, 768, 32, 96);
+  win::SetTickCountForTesting(50000);
+  SetCursorPos(128, 128);  // the window's centre: lit from straight ahead
+  HWND frame = CreateParent(256, 256);
+  HWND cube = CreateCube(frame, "NOTIMER", 256, 256);
+  ASSERT_NE(cube, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return win::X11WindowShown(frame); }));
+  win::DispatchPendingMessages();
+
+  Display* reader = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(reader, nullptr);
+  const Window x = static_cast<Window>(win::X11WindowOf(frame));
+  XSync(reader, False);
+  XImage* image = XGetImage(reader, x, 0, 0, 256, 256, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  const std::string golden = std::string(SPINNER_GOLDEN_DIR) + "/cube_first_frame.png";
+  cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
+  ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS);
+  const auto* data = cairo_image_surface_get_data(expected);
+  const int stride = cairo_image_surface_get_stride(expected);
+  int different = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int px = 0; px < 256; ++px) {
+      uint32_t want;
+      std::memcpy(&want, data + y * stride + px * 4, 4);
+      different += (XGetPixel(image, px, y) & 0xFFFFFF) != (want & 0xFFFFFF);
+    }
+  EXPECT_EQ(different, 0);
+  cairo_surface_destroy(expected);
+  XDestroyImage(image);
+
+  SetFocus(cube);
+  int eventBase, errorBase, major, minor;
+  ASSERT_TRUE(XTestQueryExtension(reader, &eventBase, &errorBase, &major, &minor));
+  XSetInputFocus(reader, x, RevertToParent, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(reader, XK_a);
+  XTestFakeKeyEvent(reader, code, True, CurrentTime);
+  XTestFakeKeyEvent(reader, code, False, CurrentTime);
+  XSync(reader, False);
+  bool gotKey = false, gotChar = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!(gotKey && gotChar) && std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      usleep(2000);
+      continue;
+    }
+    if (msg.hwnd == cube && msg.message == WM_KEYDOWN && msg.wParam == 'A') gotKey = true;
+    if (msg.hwnd == cube && msg.message == WM_CHAR && msg.wParam == 'a') gotChar = true;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_TRUE(gotKey);
+  EXPECT_TRUE(gotChar);
+  XCloseDisplay(reader);
+  DestroyWindow(frame);
+  win::UseRealClock();
+}
