@@ -1,5 +1,6 @@
 // Module frame of bigtext: load and unload work, and the recorder of
 // argument warnings into faultlog's error store.
+#include <bigtext/testing.h>
 #include <faultlog/call_markers.h>
 #include <win/kernel.h>
 
@@ -41,6 +42,8 @@ void _hwarn(int line, int32_t id) {
   if (block) faultlog::LoadMessageText(g_module, id, g_messageBuffer, kMessageBufferSize);
   HandRecord(block, line, id, g_messageBuffer);
 }
+
+void RunUnloadForTesting() { ReleaseModuleBuffers(); }
 
 void RecordWarningText(int line, int32_t errorNo, const char* text) {
   HandRecord(AllocateRecord(), line, errorNo, text);

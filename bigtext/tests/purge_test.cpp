@@ -1,5 +1,6 @@
 // _hstrpurge: purged copies of separated lists and the working blocks.
 #include <bigtext/replace.h>
+#include <bigtext/testing.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +64,14 @@ TEST(Purge, ReleaseCallFreesBothBlocks) {
   EXPECT_EQ(win::LiveGlobalBlocks(), before);
   EXPECT_EQ(_hstrpurge(nullptr, nullptr, nullptr, 1), nullptr);
   EXPECT_STREQ(_hstrpurge("a;b", "b", ";", 0), "a");
+  EXPECT_EQ(FaultLogDLL_GetErrorsCount(nullptr, 15), 0);
+}
+
+TEST(Purge, UnloadFreesTheBlocks) {
+  const size_t before = win::LiveGlobalBlocks();
+  _hstrpurge("a;b", "a", ";", 0);
+  bigtext::RunUnloadForTesting();
+  EXPECT_EQ(win::LiveGlobalBlocks(), before);
   EXPECT_EQ(FaultLogDLL_GetErrorsCount(nullptr, 15), 0);
 }
 
