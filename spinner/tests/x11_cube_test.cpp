@@ -152,3 +152,53 @@ TEST(X11Cube, MappedCubeShowsTheHeadlessFrameAndGetsKeys) {
   DestroyWindow(frame);
   win::UseRealClock();
 }
+
+// A window with a caption shows its client area as the X window, framed by
+// the window manager; clicks there arrive in client coordinates.
+TEST(X11Cube, CaptionedWindowShowsItsClientArea) {
+  Xvfb server;
+  ASSERT_FALSE(server.name().empty()) << "Xvfb could not be started (package xvfb)";
+  ASSERT_TRUE(win::UseX11Display(server.name().c_str()));
+  HWND frame = CreateParent(300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND cube = CreateCube(frame, "NOTIMER", 100, 100, 20, 30);
+  ASSERT_TRUE(PumpUntil([&] { return win::X11WindowShown(frame); }));
+  win::DispatchPendingMessages();
+  Display* reader = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(reader, nullptr);
+  const Window x = static_cast<Window>(win::X11WindowOf(frame));
+  XWindowAttributes attributes;
+  XGetWindowAttributes(reader, x, &attributes);
+  RECT client;
+  GetClientRect(frame, &client);
+  EXPECT_EQ(attributes.width, client.right);
+  EXPECT_EQ(attributes.height, client.bottom);
+  XImage* image = XGetImage(reader, x, 0, 0, 200, 150, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  int different = 0;
+  for (int y = 0; y < 150; ++y)
+    for (int px = 0; px < 200; ++px)
+      different += (XGetPixel(image, px, y) & 0xFFFFFF) != win::WindowPixel(frame, px, y);
+  EXPECT_EQ(different, 0);
+  XDestroyImage(image);
+  // A click at 30, 40 of the X window is 10, 10 in the cube.
+  XTestFakeMotionEvent(reader, -1, attributes.x + 30, attributes.y + 40, CurrentTime);
+  XTestFakeButtonEvent(reader, 1, True, CurrentTime);
+  XTestFakeButtonEvent(reader, 1, False, CurrentTime);
+  XSync(reader, False);
+  POINT seen{-1, -1};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen.x < 0 && std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      usleep(2000);
+      continue;
+    }
+    if (msg.hwnd == cube && msg.message == WM_LBUTTONDOWN)
+      seen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(seen.x, 10);
+  EXPECT_EQ(seen.y, 10);
+  XCloseDisplay(reader);
+  DestroyWindow(frame);
+}

@@ -8,6 +8,7 @@
 #include <win/display.h>
 #include <windisplay/windisplay.h>
 
+#include <algorithm>
 #include <map>
 
 #include "display_choice.h"
@@ -135,6 +136,38 @@ unsigned int CursorShapeOf(HCURSOR cursor) {
   return XC_left_ptr;
 }
 
+// Where a top-level window's X window lies on the screen. A window with a
+// caption shows only its client area, the window manager framing it; any
+// other window shows whole.
+struct Geometry {
+  RECT screen;   // of the X window
+  POINT offset;  // of the X window's origin inside the top-level window
+  bool framed;
+};
+
+Geometry GeometryOf(HWND window) {
+  Geometry g{};
+  RECT whole;
+  GetWindowRect(window, &whole);
+  const DWORD style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
+  g.framed = (style & WS_CAPTION) == WS_CAPTION;
+  if (!g.framed) {
+    g.screen = whole;
+    return g;
+  }
+  RECT client;
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  g.screen = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  g.offset = POINT{origin.x - whole.left, origin.y - whole.top};
+  return g;
+}
+
+unsigned Extent(LONG from, LONG to) {
+  return static_cast<unsigned>(std::max(1L, static_cast<long>(to - from)));
+}
+
 class X11Display : public win::DisplayBackend {
  public:
   explicit X11Display(Display* display) : display_(display) {
@@ -143,8 +176,8 @@ class X11Display : public win::DisplayBackend {
   const char* name() const override { return "x11"; }
 
   void windowCreated(HWND window) override {
-    RECT r;
-    GetWindowRect(window, &r);
+    const Geometry g = GeometryOf(window);
+    const RECT& r = g.screen;
     const int screen = DefaultScreen(display_);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = WhitePixel(display_, screen);
@@ -162,7 +195,7 @@ class X11Display : public win::DisplayBackend {
     char text[256];
     GetWindowText(window, text, sizeof text);
     XStoreName(display_, x, text);
-    windows_[window] = Entry{x, false, r};
+    windows_[window] = Entry{x, false, g.screen};
     handles_[x] = window;
     XFlush(display_);
   }
@@ -188,13 +221,13 @@ class X11Display : public win::DisplayBackend {
     XFlush(display_);
   }
 
-  void windowPlaced(HWND window, const RECT& r) override {
+  void windowPlaced(HWND window, const RECT&) override {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
+    const RECT r = GeometryOf(window).screen;
     it->second.placed = r;
-    XMoveResizeWindow(display_, it->second.x, r.left, r.top,
-                      static_cast<unsigned>(std::max(1L, static_cast<long>(r.right - r.left))),
-                      static_cast<unsigned>(std::max(1L, static_cast<long>(r.bottom - r.top))));
+    XMoveResizeWindow(display_, it->second.x, r.left, r.top, Extent(r.left, r.right),
+                      Extent(r.top, r.bottom));
     XFlush(display_);
   }
 
@@ -248,10 +281,14 @@ class X11Display : public win::DisplayBackend {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
-    const int left = std::max(0, static_cast<int>(rect.left));
-    const int top = std::max(0, static_cast<int>(rect.top));
-    const int right = std::min(width, static_cast<int>(rect.right));
-    const int bottom = std::min(height, static_cast<int>(rect.bottom));
+    const Geometry g = GeometryOf(window);
+    // The part of the surface that the X window shows.
+    const int left = std::max<int>(g.offset.x, rect.left);
+    const int top = std::max<int>(g.offset.y, rect.top);
+    const int right = std::min<int>(
+        {width, static_cast<int>(rect.right), static_cast<int>(g.offset.x + g.screen.right - g.screen.left)});
+    const int bottom = std::min<int>({height, static_cast<int>(rect.bottom),
+                                      static_cast<int>(g.offset.y + g.screen.bottom - g.screen.top)});
     if (right <= left || bottom <= top) return;
     const int screen = DefaultScreen(display_);
     XImage* image = XCreateImage(display_, DefaultVisual(display_, screen),
@@ -260,8 +297,8 @@ class X11Display : public win::DisplayBackend {
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
                                  cairo_image_surface_get_stride(surface));
     if (!image) return;
-    XPutImage(display_, it->second.x, DefaultGC(display_, screen), image, left, top, left, top,
-              static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+    XPutImage(display_, it->second.x, DefaultGC(display_, screen), image, left, top, left - g.offset.x,
+              top - g.offset.y, static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
     image->data = nullptr;  // the surface's
     XDestroyImage(image);
     XFlush(display_);
@@ -283,18 +320,33 @@ class X11Display : public win::DisplayBackend {
       case UnmapNotify:
         entry.mapped = false;
         break;
-      case Expose:
+      case Expose: {
         entry.exposed = true;
-        Present(window, RECT{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                             event.xexpose.y + event.xexpose.height});
+        const POINT at = GeometryOf(window).offset;
+        const XExposeEvent& e = event.xexpose;
+        Present(window, RECT{at.x + e.x, at.y + e.y, at.x + e.x + e.width, at.y + e.y + e.height});
         break;
+      }
       case ConfigureNotify: {
         const XConfigureEvent& c = event.xconfigure;
-        const RECT r{c.x, c.y, c.x + c.width, c.y + c.height};
-        if (!EqualRect(&r, &entry.placed)) {
-          entry.placed = r;
-          win::DeliverPlacement(window, r);
+        int x = c.x, y = c.y;
+        if (!c.send_event) {
+          // Relative to a frame of the window manager: ask for the screen.
+          Window child;
+          XTranslateCoordinates(display_, entry.x, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
         }
+        const RECT r{x, y, x + c.width, y + c.height};
+        if (EqualRect(&r, &entry.placed)) break;
+        entry.placed = r;
+        // Back from the X window to the whole top-level window.
+        const Geometry g = GeometryOf(window);
+        RECT whole;
+        GetWindowRect(window, &whole);
+        const LONG extraWidth = (whole.right - whole.left) - (g.screen.right - g.screen.left);
+        const LONG extraHeight = (whole.bottom - whole.top) - (g.screen.bottom - g.screen.top);
+        win::DeliverPlacement(window,
+                              RECT{x - g.offset.x, y - g.offset.y, x - g.offset.x + c.width + extraWidth,
+                                   y - g.offset.y + c.height + extraHeight});
         break;
       }
       case ButtonPress:
@@ -314,12 +366,15 @@ class X11Display : public win::DisplayBackend {
           default:
             break;
         }
-        if (message) win::DeliverMouse(window, message, event.xbutton.x, event.xbutton.y);
+        const POINT at = GeometryOf(window).offset;
+        if (message) win::DeliverMouse(window, message, at.x + event.xbutton.x, at.y + event.xbutton.y);
         break;
       }
-      case MotionNotify:
-        win::DeliverMouse(window, WM_MOUSEMOVE, event.xmotion.x, event.xmotion.y);
+      case MotionNotify: {
+        const POINT at = GeometryOf(window).offset;
+        win::DeliverMouse(window, WM_MOUSEMOVE, at.x + event.xmotion.x, at.y + event.xmotion.y);
         break;
+      }
       case KeyPress:
       case KeyRelease: {
         char text[8] = {};

@@ -88,8 +88,13 @@ extern "C" LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      Guard guard(Lock());
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      if (!cs || !cs->lpszName || IS_INTRESOURCE(cs->lpszName)) return TRUE;
+      {
+        Guard guard(Lock());
+        w->text = cs->lpszName;
+      }
+      if (!(w->style & WS_CHILD))
+        if (win::DisplayBackend* backend = Backend()) backend->windowTextChanged(window, cs->lpszName);
       return TRUE;
     }
     case WM_NCCALCSIZE: {

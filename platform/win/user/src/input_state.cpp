@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "user_state.h"
+#include "window_dc.h"
 
 namespace winuser {
 namespace {
@@ -17,6 +18,7 @@ struct InputState {
   HWND active = nullptr;
   HWND capture = nullptr;
   win::CaretState caret{};
+  bool caretDrawn = false;  // its pixels are inverted on the window now
   UINT caretBlink = 530;
   HCURSOR cursor = nullptr;
   int cursorCount = 0;
@@ -68,7 +70,19 @@ void ForgetWindowInput(HWND handle) {
   if (s.focus == handle) s.focus = nullptr;
   if (s.active == handle) s.active = nullptr;
   if (s.capture == handle) s.capture = nullptr;
-  if (s.caret.window == handle) s.caret = {};
+  if (s.caret.window == handle) {
+    s.caret = {};
+    s.caretDrawn = false;
+  }
+}
+
+// Shows or removes the caret's pixels so that they follow its state.
+void SyncCaretPixels() {
+  InputState& s = State();
+  const bool wanted = s.caret.window && s.caret.hideCount == 0;
+  if (wanted == s.caretDrawn) return;
+  s.caretDrawn = wanted;
+  InvertCaret(s.caret.window, s.caret.x, s.caret.y, s.caret.width, s.caret.height);
 }
 
 }  // namespace winuser
@@ -218,6 +232,8 @@ extern "C" BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
   if (!IsWindow(window)) return FALSE;
   Guard guard(Lock());
   win::CaretState& c = State().caret;
+  c.hideCount = 1;
+  SyncCaretPixels();  // an earlier caret leaves the screen
   c.window = window;
   c.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
   c.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
@@ -228,6 +244,8 @@ extern "C" BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
 extern "C" BOOL DestroyCaret(void) {
   Guard guard(Lock());
   if (!State().caret.window) return FALSE;
+  State().caret.hideCount = 1;
+  SyncCaretPixels();
   State().caret = {};
   return TRUE;
 }
@@ -237,6 +255,7 @@ extern "C" BOOL ShowCaret(HWND window) {
   win::CaretState& c = State().caret;
   if (!c.window || (window && window != c.window)) return FALSE;
   if (c.hideCount > 0) --c.hideCount;
+  SyncCaretPixels();
   return TRUE;
 }
 
@@ -245,6 +264,7 @@ extern "C" BOOL HideCaret(HWND window) {
   win::CaretState& c = State().caret;
   if (!c.window || (window && window != c.window)) return FALSE;
   ++c.hideCount;
+  SyncCaretPixels();
   return TRUE;
 }
 
@@ -252,8 +272,11 @@ extern "C" BOOL SetCaretPos(int x, int y) {
   Guard guard(Lock());
   win::CaretState& c = State().caret;
   if (!c.window) return FALSE;
+  const bool drawn = State().caretDrawn;
+  if (drawn) InvertCaret(c.window, c.x, c.y, c.width, c.height);
   c.x = x;
   c.y = y;
+  if (drawn) InvertCaret(c.window, c.x, c.y, c.width, c.height);
   return TRUE;
 }
 

@@ -200,6 +200,13 @@ void PaintNonClient(HWND window) {
   ReleaseDC(window, dc);
 }
 
+void InvertCaret(HWND window, int x, int y, int width, int height) {
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  PatBlt(dc, x, y, width, height, DSTINVERT);
+  ReleaseDC(window, dc);
+}
+
 cairo_region_t* RegionFromHrgn(HRGN region) {
   RECT box;
   if (!region || GetRgnBox(region, &box) == 0) return nullptr;

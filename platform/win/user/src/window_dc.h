@@ -20,6 +20,8 @@ void FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush);
 HBRUSH SystemColourBrush(int index);
 // Draws the frame, caption and scroll bars of the window.
 void PaintNonClient(HWND window);
+// Inverts the caret's rectangle in its window's client area.
+void InvertCaret(HWND window, int x, int y, int width, int height);
 // Region handles of the drawing part to and from Cairo regions.
 cairo_region_t* RegionFromHrgn(HRGN region);
 void StoreRegionInHrgn(const cairo_region_t* from, HRGN region);

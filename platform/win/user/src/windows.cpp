@@ -172,6 +172,8 @@ extern "C" HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowNam
     return nullptr;
   }
   RecalcClient(handle);
+  if (!child)
+    if (win::DisplayBackend* backend = Backend()) backend->windowPlaced(handle, w->rect);
   if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(handle);
     return nullptr;

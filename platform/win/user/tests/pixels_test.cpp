@@ -130,3 +130,24 @@ TEST(Pixels, SaveWindowPngWritesTheClientArea) {
   std::remove(path);
   EXPECT_FALSE(win::SaveWindowPng(child, "/nonexistent-dir/x.png"));
 }
+
+TEST(Pixels, TheShownCaretInvertsItsRectangle) {
+  PaintedWindows windows(RGB(0, 0, 0), RGB(0, 0, 0));
+  windows.fill = false;
+  HWND w = windows.Create(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40);
+  win::DispatchPendingMessages();
+  CreateCaret(w, nullptr, 2, 10);
+  SetCaretPos(5, 5);
+  EXPECT_EQ(win::WindowPixel(w, 5, 5), Rrggbb(0, 0, 0));  // hidden at first
+  ShowCaret(w);
+  EXPECT_EQ(win::WindowPixel(w, 6, 14), Rrggbb(255, 255, 255));
+  EXPECT_EQ(win::WindowPixel(w, 7, 5), Rrggbb(0, 0, 0));
+  SetCaretPos(20, 5);
+  EXPECT_EQ(win::WindowPixel(w, 5, 5), Rrggbb(0, 0, 0));
+  EXPECT_EQ(win::WindowPixel(w, 20, 5), Rrggbb(255, 255, 255));
+  HideCaret(w);
+  EXPECT_EQ(win::WindowPixel(w, 20, 5), Rrggbb(0, 0, 0));
+  ShowCaret(w);
+  DestroyCaret();
+  EXPECT_EQ(win::WindowPixel(w, 20, 5), Rrggbb(0, 0, 0));
+}
