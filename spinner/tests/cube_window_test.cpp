@@ -164,3 +164,18 @@ TEST_F(CubeWindowTest, FirstFrameMatchesTheGoldenPicture) {
   EXPECT_EQ(win::WindowPixel(cube, 255, 0), background);
   DestroyWindow(frame);
 }
+
+TEST_F(CubeWindowTest, APartlyLoadedFaceStoreStillDraws) {
+  // Three shaded copies cannot be allocated: their faces are left out.
+  win::FailGlobalMemoryForTesting(win::GlobalOp::Alloc, 3);
+  HWND cube = CreateCube(parent, "NOTIMER", 64, 64);
+  ASSERT_NE(cube, nullptr);
+  win::AdvanceTickCountForTesting(100);
+  SendMessage(cube, WM_USER, 0, 0);
+  // Freed while the cube runs: the next step loads it again.
+  StoreCubeBitmaps(0);
+  win::AdvanceTickCountForTesting(100);
+  SendMessage(cube, WM_USER, 0, 0);
+  EXPECT_NE(win::WindowPixel(cube, 32, 32), win::WindowPixel(cube, 0, 0));
+  DestroyWindow(cube);
+}

@@ -1,5 +1,6 @@
 // Invalidation, WM_PAINT, validation and scrolling of the update region.
 #include <gtest/gtest.h>
+#include <win/gdi.h>
 
 #include "recording_window.h"
 
@@ -143,4 +144,23 @@ TEST(Paint, ScrollWindowMovesChildren) {
   RECT r;
   GetWindowRect(child, &r);
   EXPECT_EQ(r.top, 30);
+}
+
+TEST(Paint, UpdateRegionGoesInAndOutAsARegion) {
+  RecordingWindows windows;
+  HWND w = windows.Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  ValidateRect(w, nullptr);
+  // An L shape: two rectangles that no single rectangle equals.
+  HRGN shape = CreateRectRgn(10, 10, 60, 20);
+  HRGN leg = CreateRectRgn(10, 20, 20, 70);
+  CombineRgn(shape, shape, leg, RGN_OR);
+  InvalidateRgn(w, shape, FALSE);
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(w, update, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(EqualRgn(update, shape));
+  ValidateRgn(w, leg);
+  GetUpdateRgn(w, update, FALSE);
+  HRGN bar = CreateRectRgn(10, 10, 60, 20);
+  EXPECT_TRUE(EqualRgn(update, bar));
+  for (HRGN r : {shape, leg, update, bar}) DeleteObject(r);
 }
