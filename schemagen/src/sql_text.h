@@ -1,0 +1,36 @@
+// Small text helpers for the SQL and the script texts that schemagen builds.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace schemagen {
+
+// `text` with every single quote doubled, so that it stays one T-SQL
+// string literal between quotes; NULL gives the empty text.
+inline std::string DoubledQuotes(const char* text) {
+  std::string doubled;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    doubled += *c;
+    if (*c == '\'') doubled += '\'';
+  }
+  return doubled;
+}
+
+// printf into a text of its own length.
+inline std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline std::string Formatted(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  va_list copy;
+  va_copy(copy, arguments);
+  int length = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+}  // namespace schemagen
