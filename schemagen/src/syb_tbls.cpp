@@ -3,16 +3,16 @@
 // writers.
 #include "syb_tbls.h"
 
-#include "pr_schemagen.h"
-#include "schemagen_module.h"
-#include "sql_text.h"
-
 #include <bigtext/bigtext.h>
 #include <bigtext/grwstr.h>
 #include <bigtext/mapped_strings.h>
 
 #include <cstring>
 #include <string>
+
+#include "pr_schemagen.h"
+#include "schemagen_module.h"
+#include "sql_text.h"
 
 SCHEMAGEN_SOURCE_FILE();
 
@@ -101,8 +101,9 @@ std::string TestQualifier(const ScriptParams* params) {
 }
 
 std::string ExistsTest(const std::string& qualifier, const char* name, const char* typeTest) {
-  return Formatted(" AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND %s AND (uid=user_id()) )",
-                   qualifier.c_str(), DoubledQuotes(name).c_str(), typeTest);
+  return Formatted(
+      " AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND %s AND (uid=user_id()) )",
+      qualifier.c_str(), DoubledQuotes(name).c_str(), typeTest);
 }
 
 const char* KindWord(char kind) { return kind == 'A' ? "table" : "view"; }
@@ -110,7 +111,9 @@ const char* KindTypeTest(char kind) { return kind == 'A' ? "(type='U')" : "(type
 
 // A common key's object is a "table" when the script handles it, else a
 // "table/view".
-bool InScript(const char* object, hmap_handle sortMap) { return SybTbls_IsTableInTablesSet(object, sortMap) == 1; }
+bool InScript(const char* object, hmap_handle sortMap) {
+  return SybTbls_IsTableInTablesSet(object, sortMap) == 1;
+}
 const char* CommonKeyWord(bool inScript) { return inScript ? "table" : "table/view"; }
 const char* CommonKeyTypeTest(bool inScript) { return inScript ? "(type = 'U')" : "(type in ('U','V'))"; }
 
@@ -119,15 +122,15 @@ const char* CommonKeyTypeTest(bool inScript) { return inScript ? "(type = 'U')" 
 int32_t SybTbls_AddOrDropTableInList(char operation, const char* table, hmap_handle sortMap) {
   FAULTLOG_MARK_FUNCTION("SybTbls_AddOrDropTableInList()");
   bool ok = Given(table) && NameFits(table);
-  FAULTLOG_RETURN(RecordListResult(ListOperation(TableList(), operation, ok, sortMap,
-                                                 [&] { return NameEntry(operation, 'T', table); })));
+  FAULTLOG_RETURN(RecordListResult(
+      ListOperation(TableList(), operation, ok, sortMap, [&] { return NameEntry(operation, 'T', table); })));
 }
 
 int32_t SybTbls_AddOrDropUdtInList(char operation, const char* datatype, hmap_handle sortMap) {
   FAULTLOG_MARK_FUNCTION("SybTbls_AddOrDropUdtInList()");
   bool ok = Given(datatype) && NameFits(datatype);
-  FAULTLOG_RETURN(RecordListResult(ListOperation(UdtList(), operation, ok, sortMap,
-                                                 [&] { return NameEntry(operation, 'U', datatype); })));
+  FAULTLOG_RETURN(RecordListResult(
+      ListOperation(UdtList(), operation, ok, sortMap, [&] { return NameEntry(operation, 'U', datatype); })));
 }
 
 int32_t SybTbls_AddOrDropConstraintInList(char operation, const char* constraint, const char* fkDatabase,
@@ -237,18 +240,20 @@ int32_t SybTbls_MakeTSQL_Add_1_FK_Constr(ScriptParams* params, int32_t indent, c
   if (testFkTable) Append(file, ExistsTest(fkQualifier, fkTable, "(type='U')"));
   if (testPkTable) Append(file, ExistsTest(pkQualifier, pkTable, "(type='U')"));
   Append(file, Formatted("\r\n%*sBEGIN\r\n", indent, ""));
-  Append(file, Formatted("%*sALTER TABLE %s..%s ADD%s%s FOREIGN KEY (%s) REFERENCES %s..%s%s%s%s\r\n", indent + 2, "",
-                         fkDatabase, fkTable, generatedName ? "" : " CONSTRAINT ", generatedName ? "" : constraint,
-                         fkColumns, pkQualifier, pkTable, pkOpen, pkList, pkClose));
+  Append(file, Formatted("%*sALTER TABLE %s..%s ADD%s%s FOREIGN KEY (%s) REFERENCES %s..%s%s%s%s\r\n",
+                         indent + 2, "", fkDatabase, fkTable, generatedName ? "" : " CONSTRAINT ",
+                         generatedName ? "" : constraint, fkColumns, pkQualifier, pkTable, pkOpen, pkList,
+                         pkClose));
   CreateDB_AddTSQLForErrors(params, indent + 2);
   if (params->PrintConfirmations) {
     Append(file, Formatted("%*sELSE ", indent + 2, ""));
-    AppendPrint(file, Formatted("  FK constraint ''%s'' %s on table ''%s..%s'' - defined as column(s) ''%s'' "
-                                "referencing ''%s..%s%s%s%s''.",
-                                DoubledQuotes(constraint).c_str(), putBack ? "put back" : "added",
-                                DoubledQuotes(fkDatabase).c_str(), DoubledQuotes(fkTable).c_str(),
-                                DoubledQuotes(fkColumns).c_str(), DoubledQuotes(pkQualifier).c_str(),
-                                DoubledQuotes(pkTable).c_str(), pkOpen, DoubledQuotes(pkList).c_str(), pkClose));
+    AppendPrint(file,
+                Formatted("  FK constraint ''%s'' %s on table ''%s..%s'' - defined as column(s) ''%s'' "
+                          "referencing ''%s..%s%s%s%s''.",
+                          DoubledQuotes(constraint).c_str(), putBack ? "put back" : "added",
+                          DoubledQuotes(fkDatabase).c_str(), DoubledQuotes(fkTable).c_str(),
+                          DoubledQuotes(fkColumns).c_str(), DoubledQuotes(pkQualifier).c_str(),
+                          DoubledQuotes(pkTable).c_str(), pkOpen, DoubledQuotes(pkList).c_str(), pkClose));
   }
   Append(file, Formatted("%*sEND\r\n", indent, ""));
   FAULTLOG_RETURN(1);
@@ -274,8 +279,10 @@ int32_t SybTbls_MakeTSQL_Dcl_1_ForeignKey(ScriptParams* params, int32_t indent, 
   const char* perhaps = mayFail ? " perhaps" : "";
 
   if (_hstrccnt(fkColumns, ',') >= 8) {
-    Append(file, Formatted("%*s/* Cannot declare ''sp_foreignkey %s,%s,%s'' because it involves more than 8 columns",
-                           indent, "", fkObject, pkObject, fkColumns));
+    Append(
+        file,
+        Formatted("%*s/* Cannot declare ''sp_foreignkey %s,%s,%s'' because it involves more than 8 columns",
+                  indent, "", fkObject, pkObject, fkColumns));
     if (pkListed) {
       APPEND(file, ": ");
       APPEND(file, pkColumns);
@@ -296,9 +303,10 @@ int32_t SybTbls_MakeTSQL_Dcl_1_ForeignKey(ScriptParams* params, int32_t indent, 
   if (testPkObject) Append(file, ExistsTest(qualifier, pkObject, KindTypeTest(pkKind)));
   Append(file, Formatted("\r\n%*sBEGIN\r\n", indent, ""));
   if (mayFail)
-    AppendLine(file, Formatted("%*s/* The following FK declaration may fail because one of involved objects hasn't "
-                               "been generated in this script. */",
-                               indent + 2, ""));
+    AppendLine(file,
+               Formatted("%*s/* The following FK declaration may fail because one of involved objects hasn't "
+                         "been generated in this script. */",
+                         indent + 2, ""));
   Append(file, Formatted("%*sEXECUTE sp_foreignkey %s,%s,%s", indent + 2, "", fkObject, pkObject, fkColumns));
   if (pkListed) {
     APPEND(file, " /* Underlying PK column(s): ");
@@ -317,8 +325,8 @@ int32_t SybTbls_MakeTSQL_Dcl_1_ForeignKey(ScriptParams* params, int32_t indent, 
 }
 
 int32_t SybTbls_MakeTSQL_Dcl_1_CommonKey(ScriptParams* params, int32_t indent, const char* objectA,
-                                         const char* objectB, const char* columns, int32_t testA, int32_t testB,
-                                         int32_t mayFail) {
+                                         const char* objectB, const char* columns, int32_t testA,
+                                         int32_t testB, int32_t mayFail) {
   FAULTLOG_MARK_FUNCTION("SybTbls_MakeTSQL_Dcl_1_CommonKey()");
   if (!params || indent < 0 || !Given(objectA) || !Given(objectB) || !Given(columns)) {
     SCHEMAGEN_RECORD(kMsgBadArgument);
@@ -334,34 +342,38 @@ int32_t SybTbls_MakeTSQL_Dcl_1_CommonKey(ScriptParams* params, int32_t indent, c
   if (testB) Append(file, ExistsTest(qualifier, objectB, CommonKeyTypeTest(bInScript)));
   Append(file, Formatted("\r\n%*sBEGIN\r\n", indent, ""));
   if (mayFail)
-    AppendLine(file, Formatted("%*s/* The following CK declaration may fail because one of tables/views hasn't been "
-                               "generated in this script. */",
-                               indent + 2, ""));
+    AppendLine(
+        file, Formatted("%*s/* The following CK declaration may fail because one of tables/views hasn't been "
+                        "generated in this script. */",
+                        indent + 2, ""));
   AppendLine(file, Formatted("%*sEXECUTE sp_commonkey %s,%s,%s", indent + 2, "", objectA, objectB, columns));
   CreateDB_AddTSQLForErrors(params, indent + 2);
   if (params->PrintConfirmations) {
     Append(file, Formatted("%*sELSE ", indent + 2, ""));
-    AppendPrint(file, Formatted("  CK declaration%s added between %s ''%s'' and %s ''%s'' - defined as column(s) "
-                                "''%s''.",
-                                mayFail ? " perhaps" : "", CommonKeyWord(aInScript), DoubledQuotes(objectA).c_str(),
-                                CommonKeyWord(bInScript), DoubledQuotes(objectB).c_str(),
-                                DoubledQuotes(columns).c_str()));
+    AppendPrint(
+        file,
+        Formatted("  CK declaration%s added between %s ''%s'' and %s ''%s'' - defined as column(s) "
+                  "''%s''.",
+                  mayFail ? " perhaps" : "", CommonKeyWord(aInScript), DoubledQuotes(objectA).c_str(),
+                  CommonKeyWord(bInScript), DoubledQuotes(objectB).c_str(), DoubledQuotes(columns).c_str()));
   }
   Append(file, Formatted("%*sEND\r\n", indent, ""));
   FAULTLOG_RETURN(1);
 }
 
 int32_t SybTbls_MakeTSQL_Dcl60_No_ForeignKey(ScriptParams* params, int32_t indent, const char* fkTable,
-                                             const char* pkTable, const char* columns, const char* pkColumns) {
+                                             const char* pkTable, const char* columns,
+                                             const char* pkColumns) {
   FAULTLOG_MARK_FUNCTION("SybTbls_MakeTSQL_Dcl60_No_ForeignKey()");
   if (!params || indent < 0 || !Given(fkTable) || !Given(columns) || !Given(pkTable)) {
     SCHEMAGEN_RECORD(kMsgBadArgument);
     FAULTLOG_RETURN(-1);
   }
   const int32_t file = params->ScriptFile;
-  AppendLine(file, Formatted("%*s/* The following FK declaration is omitted because one of columns have a wrong "
-                             "datatype (according to MS-SQL Server restriction). */",
-                             indent, ""));
+  AppendLine(file,
+             Formatted("%*s/* The following FK declaration is omitted because one of columns have a wrong "
+                       "datatype (according to MS-SQL Server restriction). */",
+                       indent, ""));
   Append(file, Formatted("%*s/* EXECUTE sp_foreignkey %s,%s,%s", indent, "", fkTable, pkTable, columns));
   if (Given(pkColumns)) {
     APPEND(file, " - Underlying PK column(s): ");
@@ -370,10 +382,11 @@ int32_t SybTbls_MakeTSQL_Dcl60_No_ForeignKey(ScriptParams* params, int32_t inden
   APPEND(file, " */\r\n");
   if (params->PrintConfirmations) {
     Append(file, Formatted("%*s", indent, ""));
-    AppendPrint(file, Formatted("  FK declaration omitted (due to MS-SQL Server restriction on column datatypes) "
-                                "between FK table ''%s'' and PK table ''%s'' - defined as column(s) ''%s''.",
-                                DoubledQuotes(fkTable).c_str(), DoubledQuotes(pkTable).c_str(),
-                                DoubledQuotes(columns).c_str()));
+    AppendPrint(file,
+                Formatted("  FK declaration omitted (due to MS-SQL Server restriction on column datatypes) "
+                          "between FK table ''%s'' and PK table ''%s'' - defined as column(s) ''%s''.",
+                          DoubledQuotes(fkTable).c_str(), DoubledQuotes(pkTable).c_str(),
+                          DoubledQuotes(columns).c_str()));
   }
   APPEND(file, "\r\n");
   FAULTLOG_RETURN(1);
@@ -387,18 +400,20 @@ int32_t SybTbls_MakeTSQL_Dcl60_No_CommonKey(ScriptParams* params, int32_t indent
     FAULTLOG_RETURN(-1);
   }
   const int32_t file = params->ScriptFile;
-  AppendLine(file, Formatted("%*s/* The following CK declaration is omitted because one of columns have a wrong "
-                             "datatype (according to MS-SQL Server restriction). */",
-                             indent, ""));
+  AppendLine(file,
+             Formatted("%*s/* The following CK declaration is omitted because one of columns have a wrong "
+                       "datatype (according to MS-SQL Server restriction). */",
+                       indent, ""));
   Append(file, Formatted("%*s/* EXECUTE sp_commonkey %s,%s,%s */", indent, "", objectA, objectB, columns));
   if (params->PrintConfirmations) {
     const bool aInScript = InScript(objectA, params->SortMap);
     const bool bInScript = InScript(objectB, params->SortMap);
     Append(file, Formatted("%*s", indent, ""));
-    AppendPrint(file, Formatted("  CK declaration omitted (due to MS-SQL Server restriction on column datatypes) "
-                                "between %s ''%s'' and %s ''%s'' - defined as column(s) ''%s''.",
-                                CommonKeyWord(aInScript), DoubledQuotes(objectA).c_str(), CommonKeyWord(bInScript),
-                                DoubledQuotes(objectB).c_str(), DoubledQuotes(columns).c_str()));
+    AppendPrint(file,
+                Formatted("  CK declaration omitted (due to MS-SQL Server restriction on column datatypes) "
+                          "between %s ''%s'' and %s ''%s'' - defined as column(s) ''%s''.",
+                          CommonKeyWord(aInScript), DoubledQuotes(objectA).c_str(), CommonKeyWord(bInScript),
+                          DoubledQuotes(objectB).c_str(), DoubledQuotes(columns).c_str()));
   }
   APPEND(file, "\r\n");
   FAULTLOG_RETURN(1);

@@ -56,8 +56,8 @@ int32_t SybTbls_MakeTSQL_Dcl_1_ForeignKey(ScriptParams* params, int32_t indent, 
                                           int32_t mayFail);
 // One common key by sp_commonkey; `columns` alternates A's and B's.
 int32_t SybTbls_MakeTSQL_Dcl_1_CommonKey(ScriptParams* params, int32_t indent, const char* objectA,
-                                         const char* objectB, const char* columns, int32_t testA, int32_t testB,
-                                         int32_t mayFail);
+                                         const char* objectB, const char* columns, int32_t testA,
+                                         int32_t testB, int32_t mayFail);
 // The commented-out foreign key for the servers that refuse its datatypes.
 int32_t SybTbls_MakeTSQL_Dcl60_No_ForeignKey(ScriptParams* params, int32_t indent, const char* fkTable,
                                              const char* pkTable, const char* columns, const char* pkColumns);

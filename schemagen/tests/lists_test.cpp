@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <bigtext/maps.h>
+#include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -108,7 +107,9 @@ TEST_F(ScriptListsTest, BadArgumentsAreRefusedWithoutTouchingTheList) {
       {SybTbls_AddOrDropTableInList('-', nullptr, nullptr), 1},
       {SybTbls_AddOrDropConstraintInList('+', "", "", "", "T", "", "", "P", nullptr), 1},
       {SybTbls_AddOrDropConstraintInList('+', "FK", "", nullptr, "T", "", "", "P", nullptr), 1},
-      {SybTbls_AddOrDropConstraintInList('+', "FK", "", "", "T", "", "", std::string(31, 'p').c_str(), nullptr), 1},
+      {SybTbls_AddOrDropConstraintInList('+', "FK", "", "", "T", "", "", std::string(31, 'p').c_str(),
+                                         nullptr),
+       1},
       {SybTbls_IsTableInTablesSet("", nullptr), 1},
       {SybTbls_IsTableInTablesSet(nullptr, nullptr), 1},
       {SybTbls_IsTableInTablesSet("dbo.Orders", nullptr), 26},
@@ -124,22 +125,23 @@ TEST_F(ScriptListsTest, BadArgumentsAreRefusedWithoutTouchingTheList) {
 }
 
 TEST_F(ScriptListsTest, ConstraintWithEmptyPartsIsStoredWithAtSignsAndFoundAgain) {
-  EXPECT_EQ(SybTbls_AddOrDropConstraintInList('-', "FK_Line_Order", "Shop", "", "OrderLine", "Shop", "", "Orders",
-                                              nullptr),
+  EXPECT_EQ(SybTbls_AddOrDropConstraintInList('-', "FK_Line_Order", "Shop", "", "OrderLine", "Shop", "",
+                                              "Orders", nullptr),
             1);
   EXPECT_STREQ(ConstraintListText(), "(-|C='FK_Line_Order',FK='Shop.@.OrderLine',PK='Shop.@.Orders')");
-  EXPECT_EQ(SybTbls_AddOrDropConstraintInList('-', "FK_Line_Order", "Shop", "", "OrderLine", "Shop", "", "Orders",
-                                              nullptr),
+  EXPECT_EQ(SybTbls_AddOrDropConstraintInList('-', "FK_Line_Order", "Shop", "", "OrderLine", "Shop", "",
+                                              "Orders", nullptr),
             0);
   // Written again by the script: it is no longer one to put back.
-  EXPECT_EQ(SybTbls_AddOrDropConstraintInList('+', "FK_LINE_ORDER", "shop", "", "orderline", "SHOP", "", "orders",
-                                              foldingMap_),
+  EXPECT_EQ(SybTbls_AddOrDropConstraintInList('+', "FK_LINE_ORDER", "shop", "", "orderline", "SHOP", "",
+                                              "orders", foldingMap_),
             1);
   EXPECT_STREQ(ConstraintListText(), "(+|C='FK_Line_Order',FK='Shop.@.OrderLine',PK='Shop.@.Orders')");
   const std::string thirty(30, 'x');
-  EXPECT_EQ(SybTbls_AddOrDropConstraintInList('+', thirty.c_str(), thirty.c_str(), thirty.c_str(), thirty.c_str(),
-                                              thirty.c_str(), thirty.c_str(), thirty.c_str(), nullptr),
-            1);
+  EXPECT_EQ(
+      SybTbls_AddOrDropConstraintInList('+', thirty.c_str(), thirty.c_str(), thirty.c_str(), thirty.c_str(),
+                                        thirty.c_str(), thirty.c_str(), thirty.c_str(), nullptr),
+      1);
   EXPECT_TRUE(DrainErrorNumbers().empty());
 }
 
@@ -177,8 +179,8 @@ class ScriptWritersTest : public ::testing::Test {
     std::string blanks(static_cast<size_t>(indent), ' ');
     return blanks + "IF (@@error!=0) OR (@@trancount=2)\r\n" + blanks + "BEGIN\r\n" + blanks +
            "  WHILE ( @@trancount > 0 ) ROLLBACK TRAN\r\n" + blanks +
-           "  PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #" + std::to_string(marker) + "]'\r\n" +
-           blanks + "  WHILE ( @@trancount < 2 ) BEGIN TRAN\r\n" + blanks + "END\r\n";
+           "  PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #" + std::to_string(marker) +
+           "]'\r\n" + blanks + "  WHILE ( @@trancount < 2 ) BEGIN TRAN\r\n" + blanks + "END\r\n";
   }
   char path_[64];
   ScriptParams params_;
@@ -209,7 +211,7 @@ TEST_F(ScriptWritersTest, LongPrintMessageWithoutAListIsCutWithDots) {
     std::string message;
   } cases[] = {
       {std::string(300, 'x')},
-      {"defined as columns ''a'' " + std::string(250, 'y') + "''"},   // the list would not help enough
+      {"defined as columns ''a'' " + std::string(250, 'y') + "''"},  // the list would not help enough
       {"column(s) ''" + std::string(260, 'z')},                      // the list never closes
   };
   for (auto& c : cases) {
@@ -221,39 +223,44 @@ TEST_F(ScriptWritersTest, LongPrintMessageWithoutAListIsCutWithDots) {
 
 TEST_F(ScriptWritersTest, ForeignKeyConstraintAddedByTheAlterStep) {
   params_.PrintConfirmations = 1;
-  EXPECT_EQ(SybTbls_MakeTSQL_Add_1_FK_Constr(&params_, 2, "", "OrderLine", 0, "FK_Line_Order", "OrderId", "Shop",
-                                             "Orders", "Id", 0, 1, 0),
+  EXPECT_EQ(SybTbls_MakeTSQL_Add_1_FK_Constr(&params_, 2, "", "OrderLine", 0, "FK_Line_Order", "OrderId",
+                                             "Shop", "Orders", "Id", 0, 1, 0),
             1);
-  EXPECT_EQ(Contents(),
-            "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='Orders') AND (type='U') AND "
-            "(uid=user_id()) )\r\n"
-            "  BEGIN\r\n"
-            "    ALTER TABLE ..OrderLine ADD CONSTRAINT FK_Line_Order FOREIGN KEY (OrderId) REFERENCES ..Orders(Id)\r\n" +
-                ErrorBlock(4, 1) +
-                "    ELSE PRINT '  FK constraint ''FK_Line_Order'' added on table ''..OrderLine'' - defined as "
-                "column(s) ''OrderId'' referencing ''..Orders(Id)''.'\r\n"
-                "  END\r\n");
+  EXPECT_EQ(
+      Contents(),
+      "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='Orders') AND (type='U') AND "
+      "(uid=user_id()) )\r\n"
+      "  BEGIN\r\n"
+      "    ALTER TABLE ..OrderLine ADD CONSTRAINT FK_Line_Order FOREIGN KEY (OrderId) REFERENCES "
+      "..Orders(Id)\r\n" +
+          ErrorBlock(4, 1) +
+          "    ELSE PRINT '  FK constraint ''FK_Line_Order'' added on table ''..OrderLine'' - defined as "
+          "column(s) ''OrderId'' referencing ''..Orders(Id)''.'\r\n"
+          "  END\r\n");
 }
 
 TEST_F(ScriptWritersTest, ForeignKeyConstraintPutBackWithAServerGeneratedName) {
   params_.UseDatabase = 1;
-  EXPECT_EQ(SybTbls_MakeTSQL_Add_1_FK_Constr(&params_, 0, "Shop", "OrderLine", 1, "FK_Line_Order", "OrderId", "Shop",
-                                             "Orders", "", 1, 1, 1),
+  EXPECT_EQ(SybTbls_MakeTSQL_Add_1_FK_Constr(&params_, 0, "Shop", "OrderLine", 1, "FK_Line_Order", "OrderId",
+                                             "Shop", "Orders", "", 1, 1, 1),
             1);
   EXPECT_EQ(Contents(),
-            "IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM Shop..sysobjects WHERE (name='OrderLine') AND (type='U') "
-            "AND (uid=user_id()) ) AND EXISTS ( SELECT 1 FROM Shop..sysobjects WHERE (name='Orders') AND (type='U') "
+            "IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM Shop..sysobjects WHERE (name='OrderLine') AND "
+            "(type='U') "
+            "AND (uid=user_id()) ) AND EXISTS ( SELECT 1 FROM Shop..sysobjects WHERE (name='Orders') AND "
+            "(type='U') "
             "AND (uid=user_id()) )\r\n"
             "BEGIN\r\n"
-            "  ALTER TABLE Shop..OrderLine ADD FOREIGN KEY (OrderId) REFERENCES Shop..Orders /* references table PK "
+            "  ALTER TABLE Shop..OrderLine ADD FOREIGN KEY (OrderId) REFERENCES Shop..Orders /* references "
+            "table PK "
             "column(s) */\r\n" +
                 ErrorBlock(2, 1) + "END\r\n");
 }
 
 TEST_F(ScriptWritersTest, ForeignKeyConstraintToAnotherDatabaseQualifiesItAndDoublesQuotesInLiterals) {
   params_.PrintConfirmations = 1;
-  EXPECT_EQ(SybTbls_MakeTSQL_Add_1_FK_Constr(&params_, 0, "", "Line", 0, "FK_L", "OrderId", "Archive", "O'Orders",
-                                             "Id", 0, 1, 1),
+  EXPECT_EQ(SybTbls_MakeTSQL_Add_1_FK_Constr(&params_, 0, "", "Line", 0, "FK_L", "OrderId", "Archive",
+                                             "O'Orders", "Id", 0, 1, 1),
             1);
   const std::string text = Contents();
   EXPECT_NE(text.find("FROM Archive..sysobjects WHERE (name='O''Orders')"), std::string::npos) << text;
@@ -280,45 +287,54 @@ TEST_F(ScriptWritersTest, WritersRefuseMissingArgumentsAndWriteNothing) {
 }
 
 TEST_F(ScriptWritersTest, LogicalForeignKeyOfEightColumnsIsDeclared) {
-  EXPECT_EQ(SybTbls_MakeTSQL_Dcl_1_ForeignKey(&params_, 2, 'A', 'A', "OrderLine", "Orders", "c1,c2,c3,c4,c5,c6,c7,c8",
-                                              "", 1, 1, 0),
+  EXPECT_EQ(SybTbls_MakeTSQL_Dcl_1_ForeignKey(&params_, 2, 'A', 'A', "OrderLine", "Orders",
+                                              "c1,c2,c3,c4,c5,c6,c7,c8", "", 1, 1, 0),
             1);
-  EXPECT_EQ(Contents(),
-            "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='OrderLine') AND (type='U') AND "
-            "(uid=user_id()) ) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='Orders') AND (type='U') AND "
-            "(uid=user_id()) )\r\n"
-            "  BEGIN\r\n"
-            "    EXECUTE sp_foreignkey OrderLine,Orders,c1,c2,c3,c4,c5,c6,c7,c8\r\n" +
-                ErrorBlock(4, 1) + "  END\r\n");
+  EXPECT_EQ(
+      Contents(),
+      "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='OrderLine') AND (type='U') "
+      "AND "
+      "(uid=user_id()) ) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='Orders') AND (type='U') AND "
+      "(uid=user_id()) )\r\n"
+      "  BEGIN\r\n"
+      "    EXECUTE sp_foreignkey OrderLine,Orders,c1,c2,c3,c4,c5,c6,c7,c8\r\n" +
+          ErrorBlock(4, 1) + "  END\r\n");
 }
 
 TEST_F(ScriptWritersTest, LogicalForeignKeyTowardsAViewThatMayFail) {
   params_.PrintConfirmations = 1;
   params_.UseDatabase = 1;
-  EXPECT_EQ(SybTbls_MakeTSQL_Dcl_1_ForeignKey(&params_, 2, 'V', 'A', "LinesView", "Orders", "OrderId", "Id", 1, 0, 1),
+  EXPECT_EQ(SybTbls_MakeTSQL_Dcl_1_ForeignKey(&params_, 2, 'V', 'A', "LinesView", "Orders", "OrderId", "Id",
+                                              1, 0, 1),
             1);
-  EXPECT_EQ(Contents(),
-            "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM Shop..sysobjects WHERE (name='LinesView') AND (type='V') "
-            "AND (uid=user_id()) )\r\n"
-            "  BEGIN\r\n"
-            "    /* The following FK declaration may fail because one of involved objects hasn't been generated in "
-            "this script. */\r\n"
-            "    EXECUTE sp_foreignkey LinesView,Orders,OrderId /* Underlying PK column(s): Id */\r\n" +
-                ErrorBlock(4, 1) +
-                "    ELSE PRINT '  FK declaration perhaps added between FK view ''LinesView'' and PK table ''Orders'' - "
-                "defined as column(s) ''OrderId''.'\r\n"
-                "  END\r\n");
+  EXPECT_EQ(
+      Contents(),
+      "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM Shop..sysobjects WHERE (name='LinesView') AND "
+      "(type='V') "
+      "AND (uid=user_id()) )\r\n"
+      "  BEGIN\r\n"
+      "    /* The following FK declaration may fail because one of involved objects hasn't been generated in "
+      "this script. */\r\n"
+      "    EXECUTE sp_foreignkey LinesView,Orders,OrderId /* Underlying PK column(s): Id */\r\n" +
+          ErrorBlock(4, 1) +
+          "    ELSE PRINT '  FK declaration perhaps added between FK view ''LinesView'' and PK table "
+          "''Orders'' - "
+          "defined as column(s) ''OrderId''.'\r\n"
+          "  END\r\n");
 }
 
 TEST_F(ScriptWritersTest, LogicalForeignKeyOfNineColumnsIsOnlyACommentAndTwoPrints) {
   params_.PrintConfirmations = 1;
-  EXPECT_EQ(SybTbls_MakeTSQL_Dcl_1_ForeignKey(&params_, 2, 'A', 'V', "OrderLine", "OrdersView",
-                                              "c1,c2,c3,c4,c5,c6,c7,c8,c9", "p1,p2,p3,p4,p5,p6,p7,p8,p9", 1, 1, 1),
-            1);
+  EXPECT_EQ(
+      SybTbls_MakeTSQL_Dcl_1_ForeignKey(&params_, 2, 'A', 'V', "OrderLine", "OrdersView",
+                                        "c1,c2,c3,c4,c5,c6,c7,c8,c9", "p1,p2,p3,p4,p5,p6,p7,p8,p9", 1, 1, 1),
+      1);
   EXPECT_EQ(Contents(),
-            "  /* Cannot declare ''sp_foreignkey OrderLine,OrdersView,c1,c2,c3,c4,c5,c6,c7,c8,c9'' because it involves "
+            "  /* Cannot declare ''sp_foreignkey OrderLine,OrdersView,c1,c2,c3,c4,c5,c6,c7,c8,c9'' because "
+            "it involves "
             "more than 8 columns: p1,p2,p3,p4,p5,p6,p7,p8,p9 */\r\n"
-            "  PRINT '  FK declaration perhaps not added between FK table ''OrderLine'' and PK view ''OrdersView'' - "
+            "  PRINT '  FK declaration perhaps not added between FK table ''OrderLine'' and PK view "
+            "''OrdersView'' - "
             "defined as column(s) ''c1,c2,c3,c4,c5,c6,c7,c8,c9'''\r\n"
             "  PRINT '  because referenced PK involves more than 8 columns.'\r\n");
 }
@@ -328,42 +344,50 @@ TEST_F(ScriptWritersTest, CommonKeyTellsScriptTablesFromOtherObjects) {
   SybTbls_AddOrDropTableInList('+', "Orders", nullptr);
   EXPECT_EQ(SybTbls_MakeTSQL_Dcl_1_CommonKey(&params_, 2, "Orders", "Customers", "CustId,Id", 1, 1, 1), 1);
   EXPECT_EQ(Contents(),
-            "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='Orders') AND (type = 'U') AND "
+            "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='Orders') AND (type = "
+            "'U') AND "
             "(uid=user_id()) ) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='Customers') AND (type in "
             "('U','V')) AND (uid=user_id()) )\r\n"
             "  BEGIN\r\n"
-            "    /* The following CK declaration may fail because one of tables/views hasn't been generated in this "
+            "    /* The following CK declaration may fail because one of tables/views hasn't been generated "
+            "in this "
             "script. */\r\n"
             "    EXECUTE sp_commonkey Orders,Customers,CustId,Id\r\n" +
                 ErrorBlock(4, 1) +
-                "    ELSE PRINT '  CK declaration perhaps added between table ''Orders'' and table/view ''Customers'' - "
+                "    ELSE PRINT '  CK declaration perhaps added between table ''Orders'' and table/view "
+                "''Customers'' - "
                 "defined as column(s) ''CustId,Id''.'\r\n"
                 "  END\r\n");
 }
 
 TEST_F(ScriptWritersTest, CommonKeyWithoutTestsOrConfirmation) {
   EXPECT_EQ(SybTbls_MakeTSQL_Dcl_1_CommonKey(&params_, 0, "Orders", "Customers", "CustId,Id", 0, 0, 0), 1);
-  EXPECT_EQ(Contents(), "IF (@@trancount<2)\r\nBEGIN\r\n  EXECUTE sp_commonkey Orders,Customers,CustId,Id\r\n" +
-                            ErrorBlock(2, 1) + "END\r\n");
+  EXPECT_EQ(Contents(),
+            "IF (@@trancount<2)\r\nBEGIN\r\n  EXECUTE sp_commonkey Orders,Customers,CustId,Id\r\n" +
+                ErrorBlock(2, 1) + "END\r\n");
 }
 
 TEST_F(ScriptWritersTest, OmittedForeignKeyForMicrosoftServers) {
   params_.PrintConfirmations = 1;
   EXPECT_EQ(SybTbls_MakeTSQL_Dcl60_No_ForeignKey(&params_, 2, "OrderLine", "Orders", "OrderId", "Id"), 1);
   EXPECT_EQ(SybTbls_MakeTSQL_Dcl60_No_ForeignKey(&params_, 0, "OrderLine", "Orders", "OrderId", nullptr), 1);
-  EXPECT_EQ(Contents(),
-            "  /* The following FK declaration is omitted because one of columns have a wrong datatype (according to "
-            "MS-SQL Server restriction). */\r\n"
-            "  /* EXECUTE sp_foreignkey OrderLine,Orders,OrderId - Underlying PK column(s): Id */\r\n"
-            "  PRINT '  FK declaration omitted (due to MS-SQL Server restriction on column datatypes) between FK table "
-            "''OrderLine'' and PK table ''Orders'' - defined as column(s) ''OrderId''.'\r\n"
-            "\r\n"
-            "/* The following FK declaration is omitted because one of columns have a wrong datatype (according to "
-            "MS-SQL Server restriction). */\r\n"
-            "/* EXECUTE sp_foreignkey OrderLine,Orders,OrderId */\r\n"
-            "PRINT '  FK declaration omitted (due to MS-SQL Server restriction on column datatypes) between FK table "
-            "''OrderLine'' and PK table ''Orders'' - defined as column(s) ''OrderId''.'\r\n"
-            "\r\n");
+  EXPECT_EQ(
+      Contents(),
+      "  /* The following FK declaration is omitted because one of columns have a wrong datatype (according "
+      "to "
+      "MS-SQL Server restriction). */\r\n"
+      "  /* EXECUTE sp_foreignkey OrderLine,Orders,OrderId - Underlying PK column(s): Id */\r\n"
+      "  PRINT '  FK declaration omitted (due to MS-SQL Server restriction on column datatypes) between FK "
+      "table "
+      "''OrderLine'' and PK table ''Orders'' - defined as column(s) ''OrderId''.'\r\n"
+      "\r\n"
+      "/* The following FK declaration is omitted because one of columns have a wrong datatype (according to "
+      "MS-SQL Server restriction). */\r\n"
+      "/* EXECUTE sp_foreignkey OrderLine,Orders,OrderId */\r\n"
+      "PRINT '  FK declaration omitted (due to MS-SQL Server restriction on column datatypes) between FK "
+      "table "
+      "''OrderLine'' and PK table ''Orders'' - defined as column(s) ''OrderId''.'\r\n"
+      "\r\n");
 }
 
 TEST_F(ScriptWritersTest, OmittedCommonKeyPutsThePrintOnTheCommentLine) {
@@ -373,14 +397,16 @@ TEST_F(ScriptWritersTest, OmittedCommonKeyPutsThePrintOnTheCommentLine) {
   params_.PrintConfirmations = 0;
   EXPECT_EQ(SybTbls_MakeTSQL_Dcl60_No_CommonKey(&params_, 2, "Orders", "Customers", "CustId,Id"), 1);
   const std::string comment =
-      "  /* The following CK declaration is omitted because one of columns have a wrong datatype (according to "
+      "  /* The following CK declaration is omitted because one of columns have a wrong datatype (according "
+      "to "
       "MS-SQL Server restriction). */\r\n";
-  EXPECT_EQ(Contents(), comment +
-                            "  /* EXECUTE sp_commonkey Orders,Customers,CustId,Id */  PRINT '  CK declaration omitted "
-                            "(due to MS-SQL Server restriction on column datatypes) between table/view ''Orders'' and "
-                            "table ''Customers'' - defined as column(s) ''CustId,Id''.'\r\n"
-                            "\r\n" +
-                            comment + "  /* EXECUTE sp_commonkey Orders,Customers,CustId,Id */\r\n");
+  EXPECT_EQ(Contents(),
+            comment +
+                "  /* EXECUTE sp_commonkey Orders,Customers,CustId,Id */  PRINT '  CK declaration omitted "
+                "(due to MS-SQL Server restriction on column datatypes) between table/view ''Orders'' and "
+                "table ''Customers'' - defined as column(s) ''CustId,Id''.'\r\n"
+                "\r\n" +
+                comment + "  /* EXECUTE sp_commonkey Orders,Customers,CustId,Id */\r\n");
 }
 
 }  // namespace
