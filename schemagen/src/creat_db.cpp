@@ -7,12 +7,20 @@
 #include <sqlport/sqlport.h>
 #include <sqlshim/sqlshim.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <schemagen/object_texts.h>
 
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
+#include "sql_text.h"
+#include "syb_tbls.h"
+#include "talk_sst.h"
 
 SCHEMAGEN_SOURCE_FILE();
 
@@ -315,9 +323,19 @@ extern "C" int32_t CreateDB_AddTSQLForErrors(ScriptParams* params, int32_t inden
   FAULTLOG_RETURN(result);
 }
 
-void schemagen::RunFirstAttachDuties() { Common_AddOrDropLockInList('R', 0, nullptr); }
+void schemagen::RunFirstAttachDuties() {
+  Common_AddOrDropLockInList('R', 0, nullptr);
+  SybTbls_AddOrDropTableInList('R', nullptr, nullptr);
+  SybTbls_AddOrDropUdtInList('R', nullptr, nullptr);
+  SybTbls_AddOrDropConstraintInList('R', nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
 
-void schemagen::RunLastDetachDuties() { DiscardLockList(); }
+void schemagen::RunLastDetachDuties() {
+  DiscardLockList();
+  DiscardScriptLists();
+  ReleaseCatalogueQueries();
+  CreateDB_LoadOneObjText(nullptr, 0, '*', nullptr, 0);
+}
 
 // The module's process attach and detach.
 namespace {
@@ -331,3 +349,306 @@ __attribute__((destructor)) void DetachSchemagen() {
 }
 
 }  // namespace
+
+// ---- Object texts and the user-datatype test ---------------------------------
+// The source text of a procedure, trigger or view is reassembled from its
+// syscomments rows: each row is read with an appended '*' and its stored
+// length, so that trailing blanks survive the client's reading.
+
+namespace schemagen {
+
+namespace {
+
+constexpr uint32_t kObjectTextStep = 32768;
+constexpr size_t kObjectNameLimit = 125;  // the quoted name's field holds 128 bytes
+constexpr size_t kOwnerLimit = 30;        // the quoted owner's field holds 33 bytes
+constexpr size_t kTextRowLimit = 255;     // characters kept of one comment row
+constexpr size_t kUserNameSize = 31;
+
+struct ObjectKind {
+  char kind;
+  const char* parameter;  // the name's placeholder in the templates
+  int32_t firstIds[3];    // version 1; versions 2 and 4; versions 3 and 5
+  const char* countQuery;
+};
+
+const ObjectKind kObjectKinds[] = {
+    {'P', "@proc_name", {20000, 20010, 20020},
+     "SELECT COUNT(O.uid) FROM sysobjects O WHERE (O.type='P' ) AND (O.name='%s')"},
+    {'T', "@trig_name", {20100, 20110, 20120},
+     "SELECT COUNT(O.uid) FROM sysobjects O WHERE (O.type='TR') AND (O.name='%s')"},
+    {'V', "@view_name", {20200, 20210, 20220},
+     "SELECT COUNT(O.uid) FROM sysobjects O WHERE (O.type='V' ) AND (O.name='%s')"},
+};
+
+// Placeholders of the templates: a name holding one of them would be
+// changed by the expander's later passes.
+const char* const kObjectTextPatterns[] = {"@proc_name", "@trig_name", "@view_name", "@user_name",
+                                           "<INFO>",     "/*#",        "#1*/",       "#2*/"};
+
+bool objectTextNested = false;  // set while the text pass is repeated
+
+CGrwStr& ObjectText() {
+  static CGrwStr text(kObjectTextStep);
+  return text;
+}
+
+const char* ObjectTextOrEmpty() {
+  const char* text = ObjectText();
+  return text ? text : "";
+}
+
+const char* EmptyObjectText() {
+  ObjectText().empty();
+  return ObjectTextOrEmpty();
+}
+
+const ObjectKind* FindObjectKind(char kind) {
+  for (const ObjectKind& object : kObjectKinds)
+    if (object.kind == kind) return &object;
+  return nullptr;
+}
+
+int TemplateColumn(int32_t version) {
+  switch (version) {
+    case 1:
+      return 0;
+    case 2:
+    case 4:
+      return 1;
+    case 3:
+    case 5:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+bool HoldsTemplatePattern(const std::string& text) {
+  for (const char* pattern : kObjectTextPatterns)
+    if (text.find(pattern) != std::string::npos) return true;
+  return false;
+}
+
+// Every line end (CR LF LF, CR LF, lone CR, lone LF) becomes CR LF.
+std::string WithCrLfLineEnds(const char* text) {
+  std::string lines;
+  for (const char* c = text; *c; ++c) {
+    if (*c == '\r' && c[1] == '\n') {
+      ++c;
+      while (c[1] == '\n') ++c;  // CR LF LF ... collapses to one CR LF
+      lines += "\r\n";
+    } else if (*c == '\r' || *c == '\n' || *c == '\x01') {
+      lines += "\r\n";
+    } else {
+      lines += *c;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t version, char kind, const char* name,
+                                  int32_t checkRows, const char** text) {
+  FAULTLOG_MARK_FUNCTION("CreateDB_LoadOneObjTextEx()");
+  const bool textPass = pass != 0;
+  if (text) *text = nullptr;
+  auto* dbproc = static_cast<DBPROCESS*>(connection);
+  if (!dbproc || dbisdead(dbproc)) {
+    SCHEMAGEN_RECORD(kMsgBadConnection);
+    FAULTLOG_RETURN(-1);
+  }
+  if (name)
+    while (*name == '.') ++name;
+  const ObjectKind* object = FindObjectKind(kind);
+  if (!name || !*name || !object || (textPass && !text)) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+
+  int32_t counted = -1;
+  if (textPass && checkRows && !objectTextNested) {
+    counted = CreateDB_LoadOneObjTextEx(0, connection, version, kind, name, checkRows, nullptr);
+    if (counted < 0) FAULTLOG_RETURN(-1);
+    if (counted == 0) {
+      *text = EmptyObjectText();
+      FAULTLOG_RETURN(1);
+    }
+  }
+
+  // The owner: given before the first dot, else the current user's when
+  // several objects bear the name.
+  std::string qualified;
+  const char* dot = strchr(name, '.');
+  if (!dot) {
+    if (strlen(name) > kObjectNameLimit || HoldsTemplatePattern(name)) {
+      SCHEMAGEN_RECORD(kMsgBadArgument);
+      FAULTLOG_RETURN(-1);
+    }
+    int32_t objects = 0;
+    if (CreateDB_ReadSingleDBINT(&objects, connection, object->countQuery, DoubledQuotes(name).c_str()) < 0)
+      FAULTLOG_RETURN(-1);
+    if (objects == 0) {
+      if (textPass) *text = EmptyObjectText();
+      FAULTLOG_RETURN(textPass ? 1 : 0);
+    }
+    if (objects > 1) {
+      char user[kUserNameSize];
+      if (ReadSingleString(user, sizeof user, connection, "SELECT user_name()") != 1 || !*user) FAULTLOG_RETURN(-1);
+      qualified = std::string(user) + "." + name;
+      name = qualified.c_str();
+      dot = strchr(name, '.');
+    }
+  }
+  const std::string owner = dot ? std::string(name, dot) : std::string();
+  const std::string objectName = dot ? std::string(dot + 1) : std::string(name);
+  if (objectName.size() > kObjectNameLimit || owner.size() > kOwnerLimit || HoldsTemplatePattern(objectName) ||
+      HoldsTemplatePattern(owner)) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+
+  const int column = TemplateColumn(version);
+  if (column < 0) {
+    SCHEMAGEN_RECORD(kMsgBadVersion);
+    DBP_CLEANUP(connection);
+    FAULTLOG_RETURN(-1);
+  }
+
+  const std::string quotedName = "'" + DoubledQuotes(objectName.c_str()) + "'";
+  const std::string quotedOwner = "'" + DoubledQuotes(owner.c_str()) + "'";
+  std::vector<sCMDparam> pairs = {{object->parameter, quotedName.c_str()}};
+  if (!owner.empty()) {
+    pairs.push_back({"@user_name", quotedOwner.c_str()});
+    pairs.push_back({"/*#1", ""});
+    pairs.push_back({"#1*/", ""});
+  }
+  pairs.push_back({"<INFO>", textPass ? "T.text + '*', datalength(T.text)" : "COUNT(T.text)"});
+  if (textPass) {
+    pairs.push_back({"/*#2", ""});
+    pairs.push_back({"#2*/", ""});
+  }
+  pairs.push_back({nullptr, nullptr});
+  if (!CreateDB_DynamicSQL(connection, Module(), object->firstIds[column], pairs.data())) FAULTLOG_RETURN(-1);
+  if (dbsqlexec(connection) != 1) {
+    SCHEMAGEN_RECORD(kMsgRequestRefused);
+    DBP_CLEANUP(connection);
+    FAULTLOG_RETURN(-1);
+  }
+
+  if (!textPass) {
+    int32_t rows = -1, extra = 0;
+    const int read = dbscanf(dbproc, nullptr, "%d", &rows);
+    const int more = read ? dbscanf(dbproc, nullptr, "%d", &extra) : 0;
+    DBP_CLEANUP(connection);
+    int message = !read ? kMsgNoRow : more ? kMsgExtraRow : rows < 0 ? kMsgInternal : -1;
+    if (message >= 0) {
+      SCHEMAGEN_RECORD(message);
+      FAULTLOG_RETURN(-1);
+    }
+    FAULTLOG_RETURN(rows);
+  }
+
+  // Each row back to its stored length: the '*' cut off, blanks restored.
+  CGrwStr& result = ObjectText();
+  result.empty();
+  char row[kTextRowLimit + 1];
+  int32_t stored = 0;
+  int32_t rowsRead = 0;
+  bool appended = true;
+  while (dbscanf(dbproc, nullptr, "%s256%d", row, &stored)) {
+    ++rowsRead;
+    const size_t length = stored < 0 ? 0 : std::min(static_cast<size_t>(stored), kTextRowLimit);
+    std::string piece(row);
+    if (piece.size() > length) piece.resize(length);
+    piece.append(length - piece.size(), ' ');
+    if (appended && !piece.empty() && !result.strcat(piece.c_str())) appended = false;
+  }
+  DBP_CLEANUP(connection);
+  if (!appended) {
+    SCHEMAGEN_RECORD(kMsgNoMemory);
+    FAULTLOG_RETURN(-1);
+  }
+
+  if (checkRows && !objectTextNested && rowsRead < counted) {
+    // A row limit cut the text: read it again without the limit, then
+    // put the limit back.
+    if (dbisdead(dbproc)) {
+      SCHEMAGEN_RECORD(kMsgBadConnection);
+      FAULTLOG_RETURN(-1);
+    }
+    const bool lifted = dbrequestexec(connection, "SET rowcount 0") != 0;
+    DBP_CLEANUP(connection);
+    if (!lifted) {
+      SCHEMAGEN_RECORD(kMsgRowcountZero);
+      FAULTLOG_RETURN(-1);
+    }
+    const std::string resolved = owner.empty() ? objectName : owner + "." + objectName;
+    const char* again = nullptr;
+    objectTextNested = true;
+    const int32_t repeated = CreateDB_LoadOneObjTextEx(1, connection, version, kind, resolved.c_str(), checkRows, &again);
+    objectTextNested = false;
+    DBP_CLEANUP(connection);
+    if (dbisdead(dbproc)) {
+      SCHEMAGEN_RECORD(kMsgBadConnection);
+      FAULTLOG_RETURN(-1);
+    }
+    const bool restored = dbrequestexec(connection, Formatted("SET rowcount %d", rowsRead).c_str()) != 0;
+    DBP_CLEANUP(connection);
+    if (!restored) {
+      SCHEMAGEN_RECORD(kMsgRowcountBack);
+      FAULTLOG_RETURN(-1);
+    }
+    if (repeated < 0) FAULTLOG_RETURN(-1);
+    *text = again;
+    FAULTLOG_RETURN(1);
+  }
+
+  const std::string lines = WithCrLfLineEnds(ObjectTextOrEmpty());
+  result.empty();
+  if (!lines.empty() && !result.strcat(lines.c_str())) {
+    SCHEMAGEN_RECORD(kMsgNoMemory);
+    FAULTLOG_RETURN(-1);
+  }
+  *text = ObjectTextOrEmpty();
+  FAULTLOG_RETURN(1);
+}
+
+}  // namespace schemagen
+
+extern "C" const char* CreateDB_LoadOneObjText(void* connection, int32_t version, char kind, const char* name,
+                                               int32_t checkRows) {
+  FAULTLOG_MARK_FUNCTION("CreateDB_LoadOneObjText()");
+  if (!connection && version == 0 && kind == '*' && !name && !checkRows) {
+    ObjectText().discard();
+    FAULTLOG_RETURN("");
+  }
+  const char* text = nullptr;
+  CreateDB_LoadOneObjTextEx(1, connection, version, kind, name, checkRows, &text);
+  if (connection) DBP_CLEANUP(connection);
+  FAULTLOG_RETURN(text);
+}
+
+extern "C" int32_t CreateDB_IsDtpeAnUDT(const char* name) {
+  FAULTLOG_MARK_FUNCTION("CreateDB_IsDtpeAnUDT()");
+  if (!name || !*name || strpbrk(name, "()")) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  static const char* const kNotUserTypes[] = {
+      // ANSI synonyms
+      "dec", "integer", "character", "char varying", "national char", "nchar varying", "binary varying",
+      "double precision", "character varying", "national character", "national char varying",
+      "national character varying",
+      // system types
+      "binary", "bit", "char", "datetime", "datetimn", "decimal", "decimaln", "float", "floatn", "image", "int",
+      "intn", "money", "moneyn", "nchar", "numeric", "numericn", "nvarchar", "real", "smalldatetime", "smallint",
+      "smallmoney", "sysname", "text", "timestamp", "tinyint", "varbinary", "varchar"};
+  std::string lowered(name, strnlen(name, 127));
+  for (char& c : lowered)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const char* type : kNotUserTypes)
+    if (lowered == type) FAULTLOG_RETURN(0);
+  FAULTLOG_RETURN(1);
+}

@@ -32,6 +32,12 @@ struct ScriptParamsCheck {
 // database to be dropped from, blanks in the database name.
 ScriptParamsCheck CheckScriptParams(const ScriptParams* params);
 
+// One pass of the object-text reader. Pass 1 sets *text to the object's
+// text (NULL on failure) and returns 1 or -1; pass 0 returns the number of
+// the object's comment rows, or -1.
+int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t version, char kind, const char* name,
+                                  int32_t checkRows, const char** text);
+
 // Load and unload duties of the module (first attach, last detach).
 void RunFirstAttachDuties();
 void RunLastDetachDuties();
