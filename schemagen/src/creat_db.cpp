@@ -4,6 +4,7 @@
 #include "creat_db.h"
 
 #include <bigtext/bigtext.h>
+#include <schemagen/object_texts.h>
 #include <sqlport/sqlport.h>
 #include <sqlshim/sqlshim.h>
 
@@ -13,8 +14,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <schemagen/object_texts.h>
 
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
@@ -327,7 +326,8 @@ void schemagen::RunFirstAttachDuties() {
   Common_AddOrDropLockInList('R', 0, nullptr);
   SybTbls_AddOrDropTableInList('R', nullptr, nullptr);
   SybTbls_AddOrDropUdtInList('R', nullptr, nullptr);
-  SybTbls_AddOrDropConstraintInList('R', nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  SybTbls_AddOrDropConstraintInList('R', nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr);
 }
 
 void schemagen::RunLastDetachDuties() {
@@ -373,11 +373,17 @@ struct ObjectKind {
 };
 
 const ObjectKind kObjectKinds[] = {
-    {'P', "@proc_name", {20000, 20010, 20020},
+    {'P',
+     "@proc_name",
+     {20000, 20010, 20020},
      "SELECT COUNT(O.uid) FROM sysobjects O WHERE (O.type='P' ) AND (O.name='%s')"},
-    {'T', "@trig_name", {20100, 20110, 20120},
+    {'T',
+     "@trig_name",
+     {20100, 20110, 20120},
      "SELECT COUNT(O.uid) FROM sysobjects O WHERE (O.type='TR') AND (O.name='%s')"},
-    {'V', "@view_name", {20200, 20210, 20220},
+    {'V',
+     "@view_name",
+     {20200, 20210, 20220},
      "SELECT COUNT(O.uid) FROM sysobjects O WHERE (O.type='V' ) AND (O.name='%s')"},
 };
 
@@ -389,7 +395,7 @@ const char* const kObjectTextPatterns[] = {"@proc_name", "@trig_name", "@view_na
 bool objectTextNested = false;  // set while the text pass is repeated
 
 CGrwStr& ObjectText() {
-  static CGrwStr text(kObjectTextStep);
+  static CGrwStr& text = *new CGrwStr(kObjectTextStep);  // outlives the static objects for the last detach
   return text;
 }
 
@@ -449,8 +455,8 @@ std::string WithCrLfLineEnds(const char* text) {
 
 }  // namespace
 
-int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t version, char kind, const char* name,
-                                  int32_t checkRows, const char** text) {
+int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t version, char kind,
+                                  const char* name, int32_t checkRows, const char** text) {
   FAULTLOG_MARK_FUNCTION("CreateDB_LoadOneObjTextEx()");
   const bool textPass = pass != 0;
   if (text) *text = nullptr;
@@ -495,7 +501,8 @@ int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t versio
     }
     if (objects > 1) {
       char user[kUserNameSize];
-      if (ReadSingleString(user, sizeof user, connection, "SELECT user_name()") != 1 || !*user) FAULTLOG_RETURN(-1);
+      if (ReadSingleString(user, sizeof user, connection, "SELECT user_name()") != 1 || !*user)
+        FAULTLOG_RETURN(-1);
       qualified = std::string(user) + "." + name;
       name = qualified.c_str();
       dot = strchr(name, '.');
@@ -503,8 +510,8 @@ int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t versio
   }
   const std::string owner = dot ? std::string(name, dot) : std::string();
   const std::string objectName = dot ? std::string(dot + 1) : std::string(name);
-  if (objectName.size() > kObjectNameLimit || owner.size() > kOwnerLimit || HoldsTemplatePattern(objectName) ||
-      HoldsTemplatePattern(owner)) {
+  if (objectName.size() > kObjectNameLimit || owner.size() > kOwnerLimit ||
+      HoldsTemplatePattern(objectName) || HoldsTemplatePattern(owner)) {
     SCHEMAGEN_RECORD(kMsgBadArgument);
     FAULTLOG_RETURN(-1);
   }
@@ -587,7 +594,8 @@ int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t versio
     const std::string resolved = owner.empty() ? objectName : owner + "." + objectName;
     const char* again = nullptr;
     objectTextNested = true;
-    const int32_t repeated = CreateDB_LoadOneObjTextEx(1, connection, version, kind, resolved.c_str(), checkRows, &again);
+    const int32_t repeated =
+        CreateDB_LoadOneObjTextEx(1, connection, version, kind, resolved.c_str(), checkRows, &again);
     objectTextNested = false;
     DBP_CLEANUP(connection);
     if (dbisdead(dbproc)) {
@@ -642,9 +650,9 @@ extern "C" int32_t CreateDB_IsDtpeAnUDT(const char* name) {
       "double precision", "character varying", "national character", "national char varying",
       "national character varying",
       // system types
-      "binary", "bit", "char", "datetime", "datetimn", "decimal", "decimaln", "float", "floatn", "image", "int",
-      "intn", "money", "moneyn", "nchar", "numeric", "numericn", "nvarchar", "real", "smalldatetime", "smallint",
-      "smallmoney", "sysname", "text", "timestamp", "tinyint", "varbinary", "varchar"};
+      "binary", "bit", "char", "datetime", "datetimn", "decimal", "decimaln", "float", "floatn", "image",
+      "int", "intn", "money", "moneyn", "nchar", "numeric", "numericn", "nvarchar", "real", "smalldatetime",
+      "smallint", "smallmoney", "sysname", "text", "timestamp", "tinyint", "varbinary", "varchar"};
   std::string lowered(name, strnlen(name, 127));
   for (char& c : lowered)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

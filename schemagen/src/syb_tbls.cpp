@@ -24,18 +24,20 @@ constexpr uint32_t kListStep = 2048;
 constexpr char kOpenName = '\xAB';   // « of the Windows ANSI code page
 constexpr char kCloseName = '\xBB';  // »
 
+// The lists are never destroyed: the last detach, which runs after the
+// static objects' destructors, discards their storage.
 CGrwStr& TableList() {
-  static CGrwStr list(kListStep);
+  static CGrwStr& list = *new CGrwStr(kListStep);
   return list;
 }
 
 CGrwStr& UdtList() {
-  static CGrwStr list(kListStep);
+  static CGrwStr& list = *new CGrwStr(kListStep);
   return list;
 }
 
 CGrwStr& ConstraintList() {
-  static CGrwStr list(kListStep);
+  static CGrwStr& list = *new CGrwStr(kListStep);
   return list;
 }
 

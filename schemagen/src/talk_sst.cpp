@@ -49,6 +49,10 @@ bool Given(const char* text) { return text && *text; }
 
 bool Dead(void* connection) { return !connection || dbisdead(static_cast<DBPROCESS*>(connection)); }
 
+// A query's result buffer. Never destroyed: the release calls of the last
+// detach run after the static objects' destructors.
+CGrwStr& ResultBuffer() { return *new CGrwStr(kResultStep); }
+
 const char* TextOf(const CGrwStr& buffer) {
   const char* text = buffer;
   return text ? text : "";
@@ -327,7 +331,7 @@ int32_t KeyQuery(void* connection, hmap_handle sortMap, const char* database, co
 int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void* connection, hmap_handle sortMap, int32_t version,
                                            const char* database, const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ColsWithSystemTypeEx()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   if (!connection && !version && !database && !table && !out) {
     buffer.discard();
     FAULTLOG_RETURN(1);
@@ -368,7 +372,7 @@ int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void* connection, hmap_handle sortMap
 int32_t TalkSST_Get_T_FkConstrsToDrop(void* connection, hmap_handle sortMap, int32_t version,
                                       const char* database, const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_FkConstrsToDrop()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   if (!connection && !table && !out) {
     buffer.discard();
     FAULTLOG_RETURN(1);
@@ -403,7 +407,7 @@ int32_t TalkSST_Get_T_FkConstrsToDrop(void* connection, hmap_handle sortMap, int
 int32_t TalkSST_Get_T_RulesAndDefaults(void* connection, hmap_handle sortMap, const char* database,
                                        const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_RulesAndDefaults()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   if (!connection && !table && !out) {
     buffer.discard();
     FAULTLOG_RETURN(1);
@@ -449,7 +453,7 @@ int32_t TalkSST_Get_T_OneConstraintInfo(void* connection, hmap_handle sortMap, i
                                         const char* database, const char* table, const char* constraint,
                                         const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_OneConstraintInfo()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   if (!connection && !table && !constraint && !out) {
     buffer.discard();
     FAULTLOG_RETURN(1);
@@ -490,7 +494,7 @@ int32_t TalkSST_Get_T_OneConstraintInfo(void* connection, hmap_handle sortMap, i
 int32_t TalkSST_Get_T_CommonKeysA2X(void* connection, hmap_handle sortMap, const char* database,
                                     const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_CommonKeysA2X()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(connection, sortMap, database, table, out, buffer, "[@Table_a_Name]",
                            kCommonKeysA2X, [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
                              return ReadCommonKeys(call, result, count, "B", 5);
@@ -500,7 +504,7 @@ int32_t TalkSST_Get_T_CommonKeysA2X(void* connection, hmap_handle sortMap, const
 int32_t TalkSST_Get_T_CommonKeysX2B(void* connection, hmap_handle sortMap, const char* database,
                                     const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_CommonKeysX2B()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(connection, sortMap, database, table, out, buffer, "[@Table_b_Name]",
                            kCommonKeysX2B, [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
                              return ReadCommonKeys(call, result, count, "A", 6);
@@ -510,7 +514,7 @@ int32_t TalkSST_Get_T_CommonKeysX2B(void* connection, hmap_handle sortMap, const
 int32_t TalkSST_Get_T_ExternForeignKeys(void* connection, hmap_handle sortMap, const char* database,
                                         const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ExternForeignKeys()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   auto readRows = [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
     char name[kNameSize], key[kKeyColumns][kNameSize];
     while (dbscanf(call.Connection(), nullptr, "%s31%s31%s31%s31%s31%s31%s31%s31%s31", name, key[0], key[1],
@@ -533,7 +537,7 @@ int32_t TalkSST_Get_T_ExternForeignKeys(void* connection, hmap_handle sortMap, c
 int32_t TalkSST_Get_T_ForeignKeysFK2PK(void* connection, hmap_handle sortMap, const char* database,
                                        const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ForeignKeysFK2PK()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(
       connection, sortMap, database, table, out, buffer, "[@Table_FK_Name]", kForeignKeysFK2PK,
       [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
@@ -549,7 +553,7 @@ int32_t TalkSST_Get_T_ForeignKeysFK2PK(void* connection, hmap_handle sortMap, co
 int32_t TalkSST_Get_T_ForeignKeysPK2FK(void* connection, hmap_handle sortMap, const char* database,
                                        const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ForeignKeysPK2FK()");
-  static CGrwStr buffer(kResultStep);
+  static CGrwStr& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(
       connection, sortMap, database, table, out, buffer, "[@Table_PK_Name]", kForeignKeysPK2FK,
       [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
