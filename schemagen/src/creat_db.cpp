@@ -19,6 +19,7 @@
 #include "schemagen_module.h"
 #include "sql_text.h"
 #include "syb_tbls.h"
+#include "talk_mm.h"
 #include "talk_sst.h"
 
 SCHEMAGEN_SOURCE_FILE();
@@ -493,7 +494,7 @@ int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t versio
       FAULTLOG_RETURN(-1);
     }
     int32_t objects = 0;
-    if (CreateDB_ReadSingleDBINT(&objects, connection, object->countQuery, DoubledQuotes(name).c_str()) < 0)
+    if (CreateDB_ReadSingleDBINT(&objects, connection, object->countQuery, DoubleQuotes(name).c_str()) < 0)
       FAULTLOG_RETURN(-1);
     if (objects == 0) {
       if (textPass) *text = EmptyObjectText();
@@ -523,8 +524,8 @@ int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t versio
     FAULTLOG_RETURN(-1);
   }
 
-  const std::string quotedName = "'" + DoubledQuotes(objectName.c_str()) + "'";
-  const std::string quotedOwner = "'" + DoubledQuotes(owner.c_str()) + "'";
+  const std::string quotedName = "'" + DoubleQuotes(objectName.c_str()) + "'";
+  const std::string quotedOwner = "'" + DoubleQuotes(owner.c_str()) + "'";
   std::vector<sCMDparam> pairs = {{object->parameter, quotedName.c_str()}};
   if (!owner.empty()) {
     pairs.push_back({"@user_name", quotedOwner.c_str()});

@@ -1,4 +1,4 @@
-// Small text helpers for the SQL and the script texts that schemagen builds.
+// Formatting helper for the SQL and the script texts that schemagen builds.
 #pragma once
 
 #include <cstdarg>
@@ -6,17 +6,6 @@
 #include <string>
 
 namespace schemagen {
-
-// `text` with every single quote doubled, so that it stays one T-SQL
-// string literal between quotes; NULL gives the empty text.
-inline std::string DoubledQuotes(const char* text) {
-  std::string doubled;
-  for (const char* c = text ? text : ""; *c; ++c) {
-    doubled += *c;
-    if (*c == '\'') doubled += '\'';
-  }
-  return doubled;
-}
 
 // printf into a text of its own length.
 inline std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));

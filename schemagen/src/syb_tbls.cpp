@@ -13,6 +13,7 @@
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
 #include "sql_text.h"
+#include "talk_mm.h"
 
 SCHEMAGEN_SOURCE_FILE();
 
@@ -105,7 +106,7 @@ std::string TestQualifier(const ScriptParams* params) {
 std::string ExistsTest(const std::string& qualifier, const char* name, const char* typeTest) {
   return Formatted(
       " AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND %s AND (uid=user_id()) )",
-      qualifier.c_str(), DoubledQuotes(name).c_str(), typeTest);
+      qualifier.c_str(), DoubleQuotes(name).c_str(), typeTest);
 }
 
 const char* KindWord(char kind) { return kind == 'A' ? "table" : "view"; }
@@ -252,10 +253,10 @@ int32_t SybTbls_MakeTSQL_Add_1_FK_Constr(ScriptParams* params, int32_t indent, c
     AppendPrint(file,
                 Formatted("  FK constraint ''%s'' %s on table ''%s..%s'' - defined as column(s) ''%s'' "
                           "referencing ''%s..%s%s%s%s''.",
-                          DoubledQuotes(constraint).c_str(), putBack ? "put back" : "added",
-                          DoubledQuotes(fkDatabase).c_str(), DoubledQuotes(fkTable).c_str(),
-                          DoubledQuotes(fkColumns).c_str(), DoubledQuotes(pkQualifier).c_str(),
-                          DoubledQuotes(pkTable).c_str(), pkOpen, DoubledQuotes(pkList).c_str(), pkClose));
+                          DoubleQuotes(constraint).c_str(), putBack ? "put back" : "added",
+                          DoubleQuotes(fkDatabase).c_str(), DoubleQuotes(fkTable).c_str(),
+                          DoubleQuotes(fkColumns).c_str(), DoubleQuotes(pkQualifier).c_str(),
+                          DoubleQuotes(pkTable).c_str(), pkOpen, DoubleQuotes(pkList).c_str(), pkClose));
   }
   Append(file, Formatted("%*sEND\r\n", indent, ""));
   FAULTLOG_RETURN(1);
@@ -276,8 +277,8 @@ int32_t SybTbls_MakeTSQL_Dcl_1_ForeignKey(ScriptParams* params, int32_t indent, 
   const bool pkListed = Given(pkColumns);
   const std::string confirmation =
       Formatted(" between FK %s ''%s'' and PK %s ''%s'' - defined as column(s) ''%s''", KindWord(fkKind),
-                DoubledQuotes(fkObject).c_str(), KindWord(pkKind), DoubledQuotes(pkObject).c_str(),
-                DoubledQuotes(fkColumns).c_str());
+                DoubleQuotes(fkObject).c_str(), KindWord(pkKind), DoubleQuotes(pkObject).c_str(),
+                DoubleQuotes(fkColumns).c_str());
   const char* perhaps = mayFail ? " perhaps" : "";
 
   if (_hstrccnt(fkColumns, ',') >= 8) {
@@ -356,8 +357,8 @@ int32_t SybTbls_MakeTSQL_Dcl_1_CommonKey(ScriptParams* params, int32_t indent, c
         file,
         Formatted("  CK declaration%s added between %s ''%s'' and %s ''%s'' - defined as column(s) "
                   "''%s''.",
-                  mayFail ? " perhaps" : "", CommonKeyWord(aInScript), DoubledQuotes(objectA).c_str(),
-                  CommonKeyWord(bInScript), DoubledQuotes(objectB).c_str(), DoubledQuotes(columns).c_str()));
+                  mayFail ? " perhaps" : "", CommonKeyWord(aInScript), DoubleQuotes(objectA).c_str(),
+                  CommonKeyWord(bInScript), DoubleQuotes(objectB).c_str(), DoubleQuotes(columns).c_str()));
   }
   Append(file, Formatted("%*sEND\r\n", indent, ""));
   FAULTLOG_RETURN(1);
@@ -387,8 +388,8 @@ int32_t SybTbls_MakeTSQL_Dcl60_No_ForeignKey(ScriptParams* params, int32_t inden
     AppendPrint(file,
                 Formatted("  FK declaration omitted (due to MS-SQL Server restriction on column datatypes) "
                           "between FK table ''%s'' and PK table ''%s'' - defined as column(s) ''%s''.",
-                          DoubledQuotes(fkTable).c_str(), DoubledQuotes(pkTable).c_str(),
-                          DoubledQuotes(columns).c_str()));
+                          DoubleQuotes(fkTable).c_str(), DoubleQuotes(pkTable).c_str(),
+                          DoubleQuotes(columns).c_str()));
   }
   APPEND(file, "\r\n");
   FAULTLOG_RETURN(1);
@@ -414,8 +415,8 @@ int32_t SybTbls_MakeTSQL_Dcl60_No_CommonKey(ScriptParams* params, int32_t indent
     AppendPrint(file,
                 Formatted("  CK declaration omitted (due to MS-SQL Server restriction on column datatypes) "
                           "between %s ''%s'' and %s ''%s'' - defined as column(s) ''%s''.",
-                          CommonKeyWord(aInScript), DoubledQuotes(objectA).c_str(), CommonKeyWord(bInScript),
-                          DoubledQuotes(objectB).c_str(), DoubledQuotes(columns).c_str()));
+                          CommonKeyWord(aInScript), DoubleQuotes(objectA).c_str(), CommonKeyWord(bInScript),
+                          DoubleQuotes(objectB).c_str(), DoubleQuotes(columns).c_str()));
   }
   APPEND(file, "\r\n");
   FAULTLOG_RETURN(1);

@@ -18,6 +18,7 @@
 #include "creat_db.h"
 #include "schemagen_module.h"
 #include "sql_text.h"
+#include "talk_mm.h"
 
 SCHEMAGEN_SOURCE_FILE();
 
@@ -25,17 +26,11 @@ namespace schemagen {
 
 namespace {
 
-constexpr uint32_t kResultStep = 16384;
 constexpr size_t kNameSize = 31;       // names of at most 30 characters
 constexpr size_t kDatatypeSize = 100;  // datatype texts of at most 99
 constexpr size_t kVersionSize = 256;
 constexpr size_t kKeyColumns = 8;
 constexpr const char* kModuleName = "talk_sst";
-// Identifier characters: letters, the bytes 0x80-0xFE, digits, @ # _ $.
-constexpr const char* kIdentifierSet =
-    "[A-Za-z\x80-\xFE"
-    "0-9@#_$\xA3\xA5]";
-constexpr size_t kIdentifierLimit = 30;
 
 // Templates.
 constexpr int32_t kColumns42 = 5200, kColumns4x = 5400, kColumnsSystem10 = 5600, kColumnsMicrosoft = 5800;
@@ -49,19 +44,9 @@ bool Given(const char* text) { return text && *text; }
 
 bool Dead(void* connection) { return !connection || dbisdead(static_cast<DBPROCESS*>(connection)); }
 
-// A query's result buffer. Never destroyed: the release calls of the last
+// A query's result text. Never destroyed: the release calls of the last
 // detach run after the static objects' destructors.
-CGrwStr& ResultBuffer() { return *new CGrwStr(kResultStep); }
-
-const char* TextOf(const CGrwStr& buffer) {
-  const char* text = buffer;
-  return text ? text : "";
-}
-
-bool IsIdentifier(const char* name) {
-  size_t length = strlen(name);
-  return length <= kIdentifierLimit && _hstrspnex(name, kIdentifierSet) == length;
-}
+QueryResult& ResultBuffer() { return *new QueryResult; }
 
 // A list of quoted sysobjects type codes: 'U' or 'U','V' (blanks allowed
 // around the commas).
@@ -134,17 +119,11 @@ class CatalogueCall {
     return true;
   }
 
-  void EchoQuery() const {
-    if (!State().queryEcho || !State().output) return;
-    Output("Now executing the query in database: ", 0);
-    Output(dbnamedb(Connection()), 0);
-    Output("\r\n", 0);
-  }
+  void EchoQuery() const { schemagen::EchoQuery(connection_); }
 
   // Expands and runs the template; false (message 13) on failure.
   bool Run(int32_t firstId, const sCMDparam* pairs) {
-    if (CreateDB_DynamicSQL(connection_, Module(), firstId, pairs) && DBSQLEXEC(connection_) == 1)
-      return true;
+    if (ExpandAndRun(connection_, firstId, pairs, RunKind::kWithIdleCallback)) return true;
     SCHEMAGEN_RECORD(kMsgRequestRefused);
     return false;
   }
@@ -152,13 +131,12 @@ class CatalogueCall {
   // The row trace line of trace point `point`, with kind 2.
   template <typename... Fields>
   void Trace(const char* format, int point, Fields... fields) const {
-    if (!State().queryEcho || !State().output) return;
-    Output(Formatted(format, kModuleName, point, fields...).c_str(), 2);
+    TraceRow(2, format, kModuleName, point, fields...);
   }
 
   // Switches back, discards pending results and gives the call's result:
   // the count with the output text set, or -2.
-  int32_t Finish(bool ok, const CGrwStr& buffer, int32_t count, const char** out) {
+  int32_t Finish(bool ok, QueryResult& buffer, int32_t count, const char** out) {
     if (switchedIn_ && !saved_.empty()) {
       DBP_CLEANUP(connection_);
       if (!dbchgcurrent(connection_, saved_.c_str(), 1)) {
@@ -168,7 +146,7 @@ class CatalogueCall {
     }
     DBP_CLEANUP(connection_);
     if (!ok) return -2;
-    *out = TextOf(buffer);
+    *out = buffer.Text();
     if (State().resultEcho && State().output) {
       const char* function = FaultLogDLL_GetTopMarkerText();
       Output("\r\n", 0);
@@ -195,7 +173,7 @@ class CatalogueCall {
 // a row broke the rules) and the switch back.
 template <typename Choose, typename ReadRows>
 int32_t RunCatalogueQuery(void* connection, hmap_handle sortMap, const char* database, const sCMDparam* pairs,
-                          CGrwStr& buffer, const char** out, Choose choose, ReadRows readRows) {
+                          QueryResult& buffer, const char** out, Choose choose, ReadRows readRows) {
   CatalogueCall call(connection, sortMap, database);
   int32_t count = 0;
   bool ok = call.SwitchIn();
@@ -205,7 +183,7 @@ int32_t RunCatalogueQuery(void* connection, hmap_handle sortMap, const char* dat
     ok = firstId != 0 && call.Run(firstId, pairs);
   }
   if (ok) {
-    buffer.empty();
+    buffer.Empty();
     ok = readRows(call, buffer, count);
     DBP_CLEANUP(connection);
   }
@@ -213,8 +191,8 @@ int32_t RunCatalogueQuery(void* connection, hmap_handle sortMap, const char* dat
 }
 
 // Appends a record; false (message 3) when the buffer cannot grow.
-bool AppendRecord(CGrwStr& buffer, const std::string& record) {
-  if (buffer.strcat(record.c_str())) return true;
+bool AppendRecord(QueryResult& buffer, const std::string& record) {
+  if (buffer.Append(record.c_str())) return true;
   SCHEMAGEN_RECORD(kMsgNoMemory);
   return false;
 }
@@ -246,7 +224,7 @@ constexpr const char* kCommonKeysTrace =
     "ColB#7=[%s] | ColA#8=[%s] | ColB#8=[%s] |";
 
 // The common-key queries read the other object's name and eight couples.
-bool ReadCommonKeys(CatalogueCall& call, CGrwStr& buffer, int32_t& count, const char* side, int point) {
+bool ReadCommonKeys(CatalogueCall& call, QueryResult& buffer, int32_t& count, const char* side, int point) {
   char name[kNameSize], a[kKeyColumns][kNameSize], b[kKeyColumns][kNameSize];
   while (dbscanf(call.Connection(), nullptr,
                  "%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31%s31", name, a[0], b[0],
@@ -267,7 +245,7 @@ bool ReadCommonKeys(CatalogueCall& call, CGrwStr& buffer, int32_t& count, const 
 
 // The logical foreign-key queries read the other object's name and type
 // and eight couples (foreign-key column, referenced column).
-bool ReadForeignKeys(CatalogueCall& call, CGrwStr& buffer, int32_t& count, const char* traceFormat,
+bool ReadForeignKeys(CatalogueCall& call, QueryResult& buffer, int32_t& count, const char* traceFormat,
                      int point) {
   char name[kNameSize], type[kNameSize], fk[kKeyColumns][kNameSize], pk[kKeyColumns][kNameSize];
   while (dbscanf(call.Connection(), nullptr,
@@ -312,15 +290,15 @@ int32_t ColumnsTemplateFor4x(void* connection) {
 // The frame of the five key queries: checks, one pair, the rows.
 template <typename ReadRows>
 int32_t KeyQuery(void* connection, hmap_handle sortMap, const char* database, const char* table,
-                 const char** out, CGrwStr& buffer, const char* placeholder, int32_t firstId,
+                 const char** out, QueryResult& buffer, const char* placeholder, int32_t firstId,
                  ReadRows readRows) {
   if (!connection && !table && !out) {
-    buffer.discard();
+    buffer.Release();
     return 1;
   }
   if (!ArgumentsAccepted(out, {ConnectionArgument(connection), TextArgument(database), TextArgument(table)}))
     return -1;
-  const std::string tableValue = DoubledQuotes(table);
+  const std::string tableValue = DoubleQuotes(table);
   const sCMDparam pairs[] = {{placeholder, tableValue.c_str()}, {nullptr, nullptr}};
   return RunCatalogueQuery(
       connection, sortMap, database, pairs, buffer, out, [&](CatalogueCall&) { return firstId; }, readRows);
@@ -331,14 +309,14 @@ int32_t KeyQuery(void* connection, hmap_handle sortMap, const char* database, co
 int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void* connection, hmap_handle sortMap, int32_t version,
                                            const char* database, const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ColsWithSystemTypeEx()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   if (!connection && !version && !database && !table && !out) {
-    buffer.discard();
+    buffer.Release();
     FAULTLOG_RETURN(1);
   }
   if (!ArgumentsAccepted(out, {ConnectionArgument(connection), TextArgument(database), TextArgument(table)}))
     FAULTLOG_RETURN(-1);
-  const std::string tableValue = DoubledQuotes(table);
+  const std::string tableValue = DoubleQuotes(table);
   const sCMDparam pairs[] = {{"[@TableName]", tableValue.c_str()}, {nullptr, nullptr}};
   auto choose = [&](CatalogueCall&) -> int32_t {
     switch (version) {
@@ -355,7 +333,7 @@ int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void* connection, hmap_handle sortMap
         return 0;
     }
   };
-  auto readRows = [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+  auto readRows = [](CatalogueCall& call, QueryResult& result, int32_t& count) {
     char column[kNameSize], type[kDatatypeSize];
     while (dbscanf(call.Connection(), nullptr, "%s31%s100", column, type)) {
       Trim(column);
@@ -372,14 +350,14 @@ int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void* connection, hmap_handle sortMap
 int32_t TalkSST_Get_T_FkConstrsToDrop(void* connection, hmap_handle sortMap, int32_t version,
                                       const char* database, const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_FkConstrsToDrop()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   if (!connection && !table && !out) {
-    buffer.discard();
+    buffer.Release();
     FAULTLOG_RETURN(1);
   }
   if (!ArgumentsAccepted(out, {TextArgument(database), ConnectionArgument(connection), TextArgument(table)}))
     FAULTLOG_RETURN(-1);
-  const std::string tableValue = DoubledQuotes(table), databaseValue = DoubledQuotes(database);
+  const std::string tableValue = DoubleQuotes(table), databaseValue = DoubleQuotes(database);
   const sCMDparam pairs[] = {
       {"[@RefcedTable]", tableValue.c_str()}, {"[@TargetDB]", databaseValue.c_str()}, {nullptr, nullptr}};
   auto choose = [&](CatalogueCall&) -> int32_t {
@@ -388,7 +366,7 @@ int32_t TalkSST_Get_T_FkConstrsToDrop(void* connection, hmap_handle sortMap, int
     SCHEMAGEN_RECORD(kMsgBadVersion);
     return 0;
   };
-  auto readRows = [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+  auto readRows = [](CatalogueCall& call, QueryResult& result, int32_t& count) {
     char base[kNameSize], owner[kNameSize], refing[kNameSize], constraint[kNameSize];
     while (dbscanf(call.Connection(), nullptr, "%s31%s31%s31%s31", base, owner, refing, constraint)) {
       Trim(base), Trim(owner), Trim(refing), Trim(constraint);
@@ -407,16 +385,16 @@ int32_t TalkSST_Get_T_FkConstrsToDrop(void* connection, hmap_handle sortMap, int
 int32_t TalkSST_Get_T_RulesAndDefaults(void* connection, hmap_handle sortMap, const char* database,
                                        const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_RulesAndDefaults()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   if (!connection && !table && !out) {
-    buffer.discard();
+    buffer.Release();
     FAULTLOG_RETURN(1);
   }
   if (!ArgumentsAccepted(out, {TextArgument(database), ConnectionArgument(connection), TextArgument(table)}))
     FAULTLOG_RETURN(-1);
-  const std::string tableValue = DoubledQuotes(table);
+  const std::string tableValue = DoubleQuotes(table);
   const sCMDparam pairs[] = {{"[@TableName]", tableValue.c_str()}, {nullptr, nullptr}};
-  auto readRows = [sortMap](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+  auto readRows = [sortMap](CatalogueCall& call, QueryResult& result, int32_t& count) {
     char tableName[kNameSize], column[kNameSize], columnDefault[kNameSize], columnRule[kNameSize],
         typeDefault[kNameSize], typeRule[kNameSize];
     while (dbscanf(call.Connection(), nullptr, "%s31%s31%s31%s31%s31%s31", tableName, column, columnDefault,
@@ -453,15 +431,15 @@ int32_t TalkSST_Get_T_OneConstraintInfo(void* connection, hmap_handle sortMap, i
                                         const char* database, const char* table, const char* constraint,
                                         const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_OneConstraintInfo()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   if (!connection && !table && !constraint && !out) {
-    buffer.discard();
+    buffer.Release();
     FAULTLOG_RETURN(1);
   }
   if (!ArgumentsAccepted(out, {ConnectionArgument(connection), TextArgument(database), TextArgument(table),
                                TextArgument(constraint)}))
     FAULTLOG_RETURN(-1);
-  const std::string tableValue = DoubledQuotes(table), constraintValue = DoubledQuotes(constraint);
+  const std::string tableValue = DoubleQuotes(table), constraintValue = DoubleQuotes(constraint);
   const sCMDparam pairs[] = {
       {"[@TableName]", tableValue.c_str()}, {"[@ConstrName]", constraintValue.c_str()}, {nullptr, nullptr}};
   auto choose = [&](CatalogueCall&) -> int32_t {
@@ -470,7 +448,7 @@ int32_t TalkSST_Get_T_OneConstraintInfo(void* connection, hmap_handle sortMap, i
     SCHEMAGEN_RECORD(kMsgBadVersion);
     return 0;
   };
-  auto readRows = [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+  auto readRows = [](CatalogueCall& call, QueryResult& result, int32_t& count) {
     char refing[kNameSize], refced[kNameSize], base[kNameSize] = "", referenced[kNameSize] = "";
     bool first = true;
     while (dbscanf(call.Connection(), nullptr, "%s31%s31", refing, refced)) {
@@ -494,9 +472,9 @@ int32_t TalkSST_Get_T_OneConstraintInfo(void* connection, hmap_handle sortMap, i
 int32_t TalkSST_Get_T_CommonKeysA2X(void* connection, hmap_handle sortMap, const char* database,
                                     const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_CommonKeysA2X()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(connection, sortMap, database, table, out, buffer, "[@Table_a_Name]",
-                           kCommonKeysA2X, [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+                           kCommonKeysA2X, [](CatalogueCall& call, QueryResult& result, int32_t& count) {
                              return ReadCommonKeys(call, result, count, "B", 5);
                            }));
 }
@@ -504,9 +482,9 @@ int32_t TalkSST_Get_T_CommonKeysA2X(void* connection, hmap_handle sortMap, const
 int32_t TalkSST_Get_T_CommonKeysX2B(void* connection, hmap_handle sortMap, const char* database,
                                     const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_CommonKeysX2B()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(connection, sortMap, database, table, out, buffer, "[@Table_b_Name]",
-                           kCommonKeysX2B, [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+                           kCommonKeysX2B, [](CatalogueCall& call, QueryResult& result, int32_t& count) {
                              return ReadCommonKeys(call, result, count, "A", 6);
                            }));
 }
@@ -514,8 +492,8 @@ int32_t TalkSST_Get_T_CommonKeysX2B(void* connection, hmap_handle sortMap, const
 int32_t TalkSST_Get_T_ExternForeignKeys(void* connection, hmap_handle sortMap, const char* database,
                                         const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ExternForeignKeys()");
-  static CGrwStr& buffer = ResultBuffer();
-  auto readRows = [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+  static QueryResult& buffer = ResultBuffer();
+  auto readRows = [](CatalogueCall& call, QueryResult& result, int32_t& count) {
     char name[kNameSize], key[kKeyColumns][kNameSize];
     while (dbscanf(call.Connection(), nullptr, "%s31%s31%s31%s31%s31%s31%s31%s31%s31", name, key[0], key[1],
                    key[2], key[3], key[4], key[5], key[6], key[7])) {
@@ -537,10 +515,10 @@ int32_t TalkSST_Get_T_ExternForeignKeys(void* connection, hmap_handle sortMap, c
 int32_t TalkSST_Get_T_ForeignKeysFK2PK(void* connection, hmap_handle sortMap, const char* database,
                                        const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ForeignKeysFK2PK()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(
       connection, sortMap, database, table, out, buffer, "[@Table_FK_Name]", kForeignKeysFK2PK,
-      [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+      [](CatalogueCall& call, QueryResult& result, int32_t& count) {
         return ReadForeignKeys(call, result, count,
                                "\r\n%s @%4d: SQL | (Table/View):'%s' PK=[%s] | ColFK#1=[%s] | ColPK#1=[%s] | "
                                "ColFK#2=[%s] | ColPK#2=[%s] | ColFK#3=[%s] | ColPK#3=[%s] | ColFK#4=[%s] | "
@@ -553,10 +531,10 @@ int32_t TalkSST_Get_T_ForeignKeysFK2PK(void* connection, hmap_handle sortMap, co
 int32_t TalkSST_Get_T_ForeignKeysPK2FK(void* connection, hmap_handle sortMap, const char* database,
                                        const char* table, const char** out) {
   FAULTLOG_MARK_FUNCTION("TalkSST_Get_T_ForeignKeysPK2FK()");
-  static CGrwStr& buffer = ResultBuffer();
+  static QueryResult& buffer = ResultBuffer();
   FAULTLOG_RETURN(KeyQuery(
       connection, sortMap, database, table, out, buffer, "[@Table_PK_Name]", kForeignKeysPK2FK,
-      [](CatalogueCall& call, CGrwStr& result, int32_t& count) {
+      [](CatalogueCall& call, QueryResult& result, int32_t& count) {
         return ReadForeignKeys(call, result, count,
                                "\r\n%s @%4d: SQL | (Table/View):'%s' FK=[%s] | ColPK#1=[%s] | ColFK#1=[%s] | "
                                "ColPK#2=[%s] | ColFK#2=[%s] | ColPK#3=[%s] | ColFK#3=[%s] | ColPK#4=[%s] | "
@@ -576,14 +554,15 @@ const char* TaksSST_GetObjectOwner(void* connection, const char* database, const
   }
   // The database qualifies catalogue tables and the type list stands as
   // it is in the query text: both must be what they claim to be.
-  if (!database || !Given(name) || !Given(typeList) || !IsIdentifier(database) || !IsTypeList(typeList)) {
+  if (!database || !Given(name) || !Given(typeList) || !IsValidIdentifier(database) ||
+      !IsTypeList(typeList)) {
     SCHEMAGEN_RECORD(kMsgBadArgument);
     FAULTLOG_RETURN(nullptr);
   }
   int32_t read = ReadSingleString(owner, sizeof owner, connection,
                                   "SELECT convert(varchar(30), U.name) FROM %s..sysobjects O, %s..sysusers U "
                                   "WHERE (O.type IN (%s)) AND (O.name='%s') AND (U.uid=O.uid)",
-                                  database, database, typeList, DoubledQuotes(name).c_str());
+                                  database, database, typeList, DoubleQuotes(name).c_str());
   if (read < 0) {
     SCHEMAGEN_RECORD(kMsgInternal);
     FAULTLOG_RETURN(nullptr);
