@@ -46,33 +46,80 @@ LRESULT HitTest(const WindowPtr& w, POINT screen) {
   return HTBORDER;
 }
 
-// A click on a window scroll bar: arrows scroll by a line, the trough by a
-// page on the side of the thumb.
-void ClickScrollBar(HWND window, int bar, POINT screen) {
+// Where a screen point lies along a window scroll bar, from its start.
+struct BarPlace {
+  int along;
+  int length;
+  int arrow;
+};
+
+BarPlace PlaceOnBar(HWND window, int bar, POINT screen) {
   auto w = Find(window);
-  if (!w) return;
   RECT windowRect;
   GetWindowRect(window, &windowRect);
-  RECT client = w->client;
+  const RECT client = w ? w->client : RECT{};
   const bool vertical = bar == SB_VERT;
-  const int along =
-      vertical ? screen.y - windowRect.top - client.top : screen.x - windowRect.left - client.left;
-  const int length = vertical ? client.bottom - client.top : client.right - client.left;
-  const int arrow = vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL);
+  return BarPlace{
+      vertical ? screen.y - windowRect.top - client.top : screen.x - windowRect.left - client.left,
+      vertical ? client.bottom - client.top : client.right - client.left,
+      vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL)};
+}
+
+// Follows the mouse while the thumb is dragged: SB_THUMBTRACK on each new
+// position, SB_THUMBPOSITION and SB_ENDSCROLL when the button comes up.
+void DragThumb(HWND window, int bar, int grab, SCROLLINFO info) {
+  const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+  SetCapture(window);
+  int position = info.nPos;
+  MSG msg;
+  while (IsWindow(window) && GetCapture() == window) {
+    const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    const bool move = msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE;
+    const bool up = msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP;
+    if (!move && !up) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      continue;
+    }
+    POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) ClientToScreen(msg.hwnd, &screen);
+    const BarPlace place = PlaceOnBar(window, bar, screen);
+    const int now = PositionOfThumb(info, place.length, place.arrow, place.along - grab);
+    if (move && now != position) {
+      position = now;
+      SendMessage(window, message, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(position)), 0);
+    }
+    if (up) break;
+  }
+  ReleaseCapture();
+  SendMessage(window, message, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position)), 0);
+  SendMessage(window, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+}
+
+// A click on a window scroll bar: arrows scroll by a line, the trough by a
+// page on the side of the thumb, and the thumb is dragged.
+void ClickScrollBar(HWND window, int bar, POINT screen) {
+  if (!Find(window)) return;
+  const BarPlace place = PlaceOnBar(window, bar, screen);
   SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
   GetScrollInfo(window, bar, &info);
+  const int thumb = ThumbStart(info, place.length, place.arrow);
   WORD code;
-  if (along < arrow) {
+  if (place.along < place.arrow) {
     code = SB_LINEUP;
-  } else if (along >= length - arrow) {
+  } else if (place.along >= place.length - place.arrow) {
     code = SB_LINEDOWN;
+  } else if (thumb >= 0 && place.along >= thumb && place.along < thumb + place.arrow) {
+    DragThumb(window, bar, place.along - thumb, info);
+    return;
   } else {
-    const int trough = std::max(1, length - 2 * arrow);
-    const int span = std::max(1, info.nMax - info.nMin + 1);
-    const int thumb = arrow + static_cast<int>(static_cast<int64_t>(info.nPos - info.nMin) * trough / span);
-    code = along < thumb ? SB_PAGEUP : SB_PAGEDOWN;
+    code = place.along < thumb ? SB_PAGEUP : SB_PAGEDOWN;
   }
-  const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   SendMessage(window, message, MAKEWPARAM(code, 0), 0);
   SendMessage(window, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
 }

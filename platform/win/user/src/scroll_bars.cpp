@@ -50,6 +50,23 @@ void Redraw(const WindowPtr& w, int bar) {
 }
 
 }  // namespace
+
+// The thumb is one arrow long and moves over the trough between the arrows.
+int ThumbStart(const SCROLLINFO& info, int length, int arrow) {
+  const int travel = length - 3 * arrow;
+  const int last = info.nPage ? std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1) : info.nMax;
+  if (travel <= 0 || last <= info.nMin) return -1;
+  return arrow + static_cast<int>(static_cast<int64_t>(info.nPos - info.nMin) * travel / (last - info.nMin));
+}
+
+int PositionOfThumb(const SCROLLINFO& info, int length, int arrow, int start) {
+  const int travel = length - 3 * arrow;
+  const int last = info.nPage ? std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1) : info.nMax;
+  if (travel <= 0) return info.nMin;
+  const int64_t offset = std::clamp(start - arrow, 0, travel);
+  return info.nMin + static_cast<int>(offset * (last - info.nMin) / travel);
+}
+
 }  // namespace winuser
 
 using namespace winuser;

@@ -136,6 +136,12 @@ RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect);
 // Moves a top-level window as the back end reports, without telling it back.
 void PlaceFromBackend(HWND top, const RECT& rect);
 
+// The thumb of a window scroll bar `length` pixels long with arrows of
+// `arrow` pixels at its ends: where it starts, -1 when the bar shows none.
+int ThumbStart(const SCROLLINFO& info, int length, int arrow);
+// The position of a thumb that starts at `start`.
+int PositionOfThumb(const SCROLLINFO& info, int length, int arrow, int start);
+
 // Calls the window's procedure without the lock.
 LRESULT CallProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -182,13 +182,10 @@ void PaintNonClient(HWND window) {
     }
     SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(window, bar, &info);
-    const int troughLength = length - 2 * arrow;
-    RECT thumb = first;
-    if (troughLength > arrow && info.nMax > info.nMin) {
-      const int span = info.nMax - info.nMin + 1;
-      const int offset = static_cast<int>(static_cast<int64_t>(info.nPos - info.nMin) *
-                                          (troughLength - arrow) / std::max(1, span - 1));
-      OffsetRect(&thumb, vertical ? 0 : arrow + offset, vertical ? arrow + offset : 0);
+    const int start = ThumbStart(info, length, arrow);
+    if (start >= 0) {
+      RECT thumb = first;
+      OffsetRect(&thumb, vertical ? 0 : start, vertical ? start : 0);
       FillRect(dc, &thumb, SystemColourBrush(COLOR_3DFACE));
       FrameRect(dc, &thumb, SystemColourBrush(COLOR_3DSHADOW));
     }

@@ -70,3 +70,23 @@ TEST(ScrollBar, ClickingTheArrowsAndTroughSendsScrollCodes) {
     EXPECT_EQ(LOWORD(scrolls[1].wParam), SB_ENDSCROLL);
   }
 }
+
+TEST(ScrollBar, DraggingTheThumbTracksPositions) {
+  RecordingWindows windows;
+  HWND w = windows.Create(WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 200);
+  SetScrollRange(w, SB_VERT, 0, 100, FALSE);
+  windows.Clear();
+  // The thumb of position 0 lies just below the upper arrow, 16 .. 32.
+  win::DeliverMouse(w, WM_LBUTTONDOWN, 92, 20);
+  win::DeliverMouse(w, WM_MOUSEMOVE, 92, 60);
+  win::DeliverMouse(w, WM_MOUSEMOVE, 92, 104);
+  win::DeliverMouse(w, WM_LBUTTONUP, 92, 104);
+  win::DispatchPendingMessages();
+  std::vector<std::pair<WORD, WORD>> codes;
+  for (const auto& r : windows.Of(WM_VSCROLL)) codes.push_back({LOWORD(r.wParam), HIWORD(r.wParam)});
+  // The thumb's top moves to 56, then 100: (56 - 16) x 100 / 152 = 26 and
+  // (100 - 16) x 100 / 152 = 55.
+  EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{
+                       {SB_THUMBTRACK, 26}, {SB_THUMBTRACK, 55}, {SB_THUMBPOSITION, 55}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
