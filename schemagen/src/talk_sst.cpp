@@ -110,7 +110,6 @@ class CatalogueCall {
     const char* current = dbnamedb(Connection());
     saved_.assign(current ? current : "", 0, kNameSize - 1);
     if (_hmapstrcmp(sortMap_, saved_.c_str(), database_) == 0) return true;
-    switchNeeded_ = true;
     if (!dbchgcurrent(connection_, database_, 1)) {
       SCHEMAGEN_RECORD(kMsgCannotUseDatabase);
       return false;
@@ -163,7 +162,6 @@ class CatalogueCall {
   hmap_handle sortMap_;
   const char* database_;
   std::string saved_;
-  bool switchNeeded_ = false;
   bool switchedIn_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "creat_db.h"
 #include "output_recorder.h"
 #include "pr_schemagen.h"
 #include "syb_tbls.h"
@@ -142,6 +143,20 @@ TEST_F(ScriptListsTest, ConstraintWithEmptyPartsIsStoredWithAtSignsAndFoundAgain
       SybTbls_AddOrDropConstraintInList('+', thirty.c_str(), thirty.c_str(), thirty.c_str(), thirty.c_str(),
                                         thirty.c_str(), thirty.c_str(), thirty.c_str(), nullptr),
       1);
+  EXPECT_TRUE(DrainErrorNumbers().empty());
+}
+
+TEST_F(ScriptListsTest, LastDetachGivesBackTheListsAndFirstAttachEmptiesThemAgain) {
+  SybTbls_AddOrDropTableInList('+', "Orders", nullptr);
+  SybTbls_AddOrDropUdtInList('+', "ssn_type", nullptr);
+  SybTbls_AddOrDropConstraintInList('-', "FK", "", "", "T", "", "", "P", nullptr);
+  RunLastDetachDuties();
+  EXPECT_STREQ(TableListText(), "");
+  EXPECT_STREQ(UdtListText(), "");
+  EXPECT_STREQ(ConstraintListText(), "");
+  RunFirstAttachDuties();
+  EXPECT_EQ(SybTbls_AddOrDropTableInList('+', "Orders", nullptr), 1);
+  EXPECT_EQ(TableListText(), TableEntry('+', "Orders"));
   EXPECT_TRUE(DrainErrorNumbers().empty());
 }
 
