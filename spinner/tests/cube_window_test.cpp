@@ -141,8 +141,9 @@ TEST_F(CubeWindowTest, FirstFrameMatchesTheGoldenPicture) {
   HWND cube = CreateCube(frame, "NOTIMER", 256, 256);
   win::DispatchPendingMessages();
   const std::string golden = std::string(SPINNER_GOLDEN_DIR) + "/cube_first_frame.png";
-  if (const char* write = std::getenv("CORVANT_WRITE_GOLDEN"); write && *write == '1')
+  if (const char* write = std::getenv("CORVANT_WRITE_GOLDEN"); write && *write == '1') {
     ASSERT_TRUE(win::SaveWindowPng(cube, golden.c_str()));
+  }
   cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
   ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
   ASSERT_EQ(cairo_image_surface_get_width(expected), 256);
