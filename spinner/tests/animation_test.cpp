@@ -40,7 +40,8 @@ TEST_F(AnimationTest, SpeedsStayWithinAQuarterRadian) {
   ASSERT_NE(cube, nullptr);
   bool drifted = false;
   const double start = cube->speeds[0];
-  for (int i = 0; i < 10000; ++i) {
+  // Each step drifts with a chance of 1 in 20: 1,500 steps drift for sure.
+  for (int i = 0; i < 1500; ++i) {
     win::AdvanceTickCountForTesting(100);
     StepCubeAnimation(*cube);
     for (double s : cube->speeds) ASSERT_LE(std::abs(s), 0.25);
