@@ -269,6 +269,29 @@ BOOL GetTextExtentPoint32(HDC handle, LPCSTR text, int length, SIZE* size) {
   return TRUE;
 }
 
+BOOL GetTextExtentExPoint(HDC handle, LPCSTR text, int length, int maxExtent, INT* fit, INT* extents,
+                          SIZE* size) {
+  DeviceContext* dc = FindDC(handle);
+  if (!dc || length < 0 || (length > 0 && !text)) return FALSE;
+  FontFace& face = CurrentFace(*dc);
+  std::vector<int> advances =
+      Advances(*dc, face, reinterpret_cast<const unsigned char*>(text), length, nullptr);
+  long long total = 0;
+  int fitting = 0;
+  for (int i = 0; i < length; ++i) {
+    total += advances[i];
+    int extent = LogicalWidth(dc->state, Pixels(static_cast<int>(total)));
+    if (extents) extents[i] = extent;
+    if (extent <= maxExtent && fitting == i) fitting = i + 1;
+  }
+  if (fit) *fit = fitting;
+  if (size) {
+    size->cx = LogicalWidth(dc->state, Pixels(static_cast<int>(total)));
+    size->cy = LineHeight(*dc, face);
+  }
+  return TRUE;
+}
+
 BOOL GetTextExtentPoint(HDC handle, LPCSTR text, int length, SIZE* size) {
   return GetTextExtentPoint32(handle, text, length, size);
 }

@@ -102,6 +102,19 @@ TEST_F(TextTest, TextOutPaintsInTheTextColourAndHonoursAlignment) {
   for (int y = 0; y < 150; ++y) EXPECT_EQ(canvas_.at(151, y), RGB(255, 255, 255));
 }
 
+TEST_F(TextTest, PrefixExtentsMatchTheWholeStringExtents) {
+  const std::string text = "Wide and narrow iiii WWW";
+  INT extents[64];
+  INT fit = 0;
+  SIZE size;
+  ASSERT_TRUE(GetTextExtentExPoint(canvas_.dc(), text.data(), static_cast<int>(text.size()), 300, &fit,
+                                   extents, &size));
+  for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(extents[i], Extent(text.substr(0, i + 1)).cx) << i;
+  EXPECT_EQ(size.cx, Extent(text).cx);
+  EXPECT_LE(extents[fit - 1], 300);
+  EXPECT_GT(extents[fit], 300);
+}
+
 TEST_F(TextTest, OpaqueBackgroundFillsTheTextCell) {
   SetBkMode(canvas_.dc(), OPAQUE);
   SetBkColor(canvas_.dc(), RGB(0, 0, 255));

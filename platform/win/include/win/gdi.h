@@ -453,6 +453,11 @@ WINGDI_EXPORT BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* re
 // Extent in logical units, including the justification of SetTextJustification.
 WINGDI_EXPORT BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, SIZE* size);
 WINGDI_EXPORT BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int length, SIZE* size);
+// The number of leading characters whose extent is at most `maxExtent`
+// (when `fit` is given) and the extent of each prefix (when `extents` is
+// given: extents[i] is the extent of the first i + 1 characters).
+WINGDI_EXPORT BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, INT* fit,
+                                        INT* extents, SIZE* size);
 WINGDI_EXPORT BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 WINGDI_EXPORT int GetTextFace(HDC dc, int size, LPSTR face);
 // Spreads `extra` logical units over the next `breakCount` break characters:
