@@ -33,7 +33,7 @@ Fill FillOfBrush(const DeviceContext& dc, HBRUSH brush) {
 struct SourceBlock {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
-  std::vector<bool> present;
+  std::vector<uint8_t> present;  // 1 where the source has a pixel
 };
 
 SourceBlock ReadSource(DeviceContext& src, const DeviceContext& dest, RECT r) {
@@ -41,7 +41,7 @@ SourceBlock ReadSource(DeviceContext& src, const DeviceContext& dest, RECT r) {
   block.width = r.right - r.left;
   block.height = r.bottom - r.top;
   block.pixels.assign(static_cast<size_t>(block.width) * block.height, 0xFF000000u);
-  block.present.assign(block.pixels.size(), false);
+  block.present.assign(block.pixels.size(), 0);
   cairo_surface_flush(src.surface);
   uint32_t srcBk = ToPixel(Quantize(src.state.bkColor, src.targetBits)) & kPixelMask;
   uint32_t destText = ToPixel(Quantize(dest.state.textColor, dest.targetBits));
@@ -64,7 +64,7 @@ SourceBlock ReadSource(DeviceContext& src, const DeviceContext& dest, RECT r) {
         p = ToPixel(Quantize(FromPixel(p), dest.targetBits));
       size_t i = static_cast<size_t>(y) * block.width + x;
       block.pixels[i] = p | 0xFF000000u;
-      block.present[i] = true;
+      block.present[i] = 1;
     }
   }
   return block;

@@ -43,6 +43,28 @@ cairo_region_t* CopyRegion(const cairo_region_t* region) {
   return region ? cairo_region_copy(region) : nullptr;
 }
 
+bool IsDisplay(LPCSTR driver, LPCSTR device) {
+  return (driver && strcasecmp(driver, "DISPLAY") == 0) ||
+         (!driver && device && strcasecmp(device, "DISPLAY") == 0);
+}
+
+// The screen's pixels, shared by every display DC like the one real screen;
+// made again when the screen's size changes.
+cairo_surface_t* ScreenSurface() {
+  static cairo_surface_t* screen = nullptr;
+  const Caps& caps = ScreenCaps();
+  if (screen && (cairo_image_surface_get_width(screen) != caps.width ||
+                 cairo_image_surface_get_height(screen) != caps.height)) {
+    cairo_surface_destroy(screen);
+    screen = nullptr;
+  }
+  if (!screen) {
+    screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, caps.width, caps.height);
+    ClearSurface(screen, 0xFFFFFFFF);
+  }
+  return screen;
+}
+
 void FreeState(DcState& state) {
   if (state.clip) cairo_region_destroy(state.clip);
   state.clip = nullptr;
@@ -175,26 +197,20 @@ HDC CreateCompatibleDC(HDC reference) {
 }
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
-  HDC handle = CreateDC(driver, device, port, devMode);
-  if (DeviceContext* dc = FindDC(handle)) {
-    if (dc->kind == DcKind::Display) {
-      dc->kind = DcKind::Info;
-      dc->SetSurface(nullptr, false, 0, 0, 0, 0);
-    }
-  }
-  return handle;
+  if (!IsDisplay(driver, device)) return CreatePrinterDC(driver, device, port, devMode);
+  auto dc = std::make_unique<DeviceContext>();
+  dc->kind = DcKind::Info;
+  dc->caps = ScreenCaps();
+  dc->targetBits = dc->caps.bitsPerPixel;
+  return AddDC(std::move(dc));
 }
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
-  bool display = (driver && strcasecmp(driver, "DISPLAY") == 0) ||
-                 (!driver && device && strcasecmp(device, "DISPLAY") == 0);
-  if (!display) return CreatePrinterDC(driver, device, port, devMode);
+  if (!IsDisplay(driver, device)) return CreatePrinterDC(driver, device, port, devMode);
   auto dc = std::make_unique<DeviceContext>();
   dc->kind = DcKind::Display;
   dc->caps = ScreenCaps();
-  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, dc->caps.width, dc->caps.height);
-  ClearSurface(screen, 0xFFFFFFFF);
-  dc->SetSurface(screen, true, 0, 0, dc->caps.width, dc->caps.height);
+  dc->SetSurface(cairo_surface_reference(ScreenSurface()), true, 0, 0, dc->caps.width, dc->caps.height);
   dc->targetBits = dc->caps.bitsPerPixel;
   return AddDC(std::move(dc));
 }
