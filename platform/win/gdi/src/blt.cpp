@@ -86,11 +86,15 @@ void ApplyRaster(DeviceContext& dest, RECT d, const SourceBlock* source, RECT s,
     cairo_region_get_rectangle(visible, i, &r);
     for (int y = r.y; y < r.y + r.height; ++y) {
       uint32_t* row = PixelRow(dest.surface, y);
-      int by = source ? static_cast<int>(static_cast<long long>(y - surfaceRect.top) * sh / dh) : 0;
+      bool sameSize = sw == dw && sh == dh;
+      int by = !source    ? 0
+               : sameSize ? y - surfaceRect.top
+                          : static_cast<int>(static_cast<long long>(y - surfaceRect.top) * sh / dh);
       for (int x = r.x; x < r.x + r.width; ++x) {
         uint32_t srcPixel = 0;
         if (source) {
-          int bx = static_cast<int>(static_cast<long long>(x - surfaceRect.left) * sw / dw);
+          int bx = sameSize ? x - surfaceRect.left
+                            : static_cast<int>(static_cast<long long>(x - surfaceRect.left) * sw / dw);
           size_t index = static_cast<size_t>(by) * source->width + bx;
           if (!source->present[index]) continue;
           srcPixel = source->pixels[index];
