@@ -65,7 +65,6 @@ TreeBuilder::~TreeBuilder() {
   FreeChain(lists_.leafList, &TSQL_ELT::next);
   FreeChain(lists_.nodeList, &TSQL_ELT::next);
   FreeComments(lists_.commentList);
-  FreeComments(pendingComments_);
   if (lists_.names != nullptr) SymStoreDLL_Delete(lists_.names);
   for (int32_t heap : lists_.heaps) {
     if (heap >= 0) HeapKeepDLL_FreeMemoryHandler(heap);

@@ -556,7 +556,7 @@ class Parser {
       TSQL_ELT* with = Take();
       option = N(kExecOption, {with, TakeName()});
     }
-    if (plain != 0) return N(plain, {name, args, option});
+    if (plain != 0 && semicolon == nullptr) return N(plain, {name, args, option});
     if (semicolon != nullptr) {
       return N(variable ? kExecVarGroup : kExecProcGroup, {name, semicolon, group, args, option});
     }
