@@ -1,0 +1,3 @@
+1
+select 'unclosed string from t
+/* unclosed comment

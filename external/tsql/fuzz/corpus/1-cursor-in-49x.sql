@@ -1,0 +1,3 @@
+1
+declare c cursor for select id from orders
+open c

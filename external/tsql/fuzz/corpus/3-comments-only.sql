@@ -1,0 +1,3 @@
+3
+-- only a comment
+/* and another */

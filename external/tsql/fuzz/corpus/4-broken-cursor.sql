@@ -1,0 +1,5 @@
+4
+declare c cursor for
+open
+fetch c into
+close

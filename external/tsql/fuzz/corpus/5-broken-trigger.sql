@@ -1,0 +1,4 @@
+5
+create trigger on for as
+insert into values ( ,, )
+update set = where

@@ -1,0 +1,2 @@
+1
+12 /* a comment after the value */
