@@ -7,6 +7,7 @@
 #include <sqlport/sqlport.h>
 #include <sqlshim/sqlshim.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -554,4 +555,362 @@ extern "C" int32_t TalkMM_Get_EorR_Dependencies(void* connection, int32_t modelI
     return Appended(result.AppendFormat("%c:%s\x01%s\x01%s\x02", letter[0] ? letter[0] : ' ', fields[0],
                                         fields[1], code));
   }));
+}
+
+// ---- texts of objects -------------------------------------------------------
+
+namespace schemagen {
+
+namespace {
+
+constexpr size_t kStoredTextLength = 255;
+
+// Sends `sql` with dbcmd and dbsqlexec and joins the text rows it gives
+// (the stored text followed by "*", and its stored length) into `result`,
+// each cut at its stored length. 0 when done, else the message of the
+// failure (the connection is then cleaned).
+int32_t ReadStoredTexts(void* connection, QueryResult& result, const char* sql) {
+  if (dbcmd(connection, sql) != 1 || dbsqlexec(connection) != 1) {
+    DBP_CLEANUP(connection);
+    return kMsgRequestRefused;
+  }
+  result.Empty();
+  static char row[kColumnTextSize];
+  int32_t length = 0;
+  int32_t failure = 0;
+  while (!failure && dbscanf(Process(connection), nullptr, "%s%d", row, &length)) {
+    size_t cut = length < 0 ? 0 : std::min(static_cast<size_t>(length), kStoredTextLength);
+    if (strlen(row) > cut) row[cut] = 0;
+    if (!result.Append(row)) failure = kMsgNoMemory;
+  }
+  DBP_CLEANUP(connection);
+  return failure;
+}
+
+struct Nature {
+  const char* text;  // as sent: three characters
+  bool codeTable;    // Cod rather than Dsc
+};
+const Nature kNatures[] = {{"COM", false}, {"HDR", false}, {"BF ", false}, {"FP ", false},
+                           {"PC ", true},  {"RS ", true},  {"COD", true},  {"REI", true}};
+constexpr size_t kNatureCount = sizeof kNatures / sizeof kNatures[0];
+
+// The index of a nature given with two or three characters, or -1.
+int NatureIndex(const char* nature) {
+  size_t length = strlen(nature);
+  if (length < 2 || length > 3) return -1;
+  char text[4] = {nature[0], nature[1], length == 3 ? nature[2] : ' ', 0};
+  for (size_t i = 0; i < kNatureCount; ++i)
+    if (strcmp(kNatures[i].text, text) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+char noMessage[] = "No message.";
+
+}  // namespace
+
+}  // namespace schemagen
+
+extern "C" const char* TalkMM_sp_getmessage(void* connection, int32_t databaseId, int32_t messageNo) {
+  FAULTLOG_MARK_FUNCTION("TalkMM_sp_getmessage()");
+  static char message[kColumnTextSize];
+  if (databaseId <= 0) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(nullptr);
+  }
+  if (IsDead(connection)) {
+    SCHEMAGEN_RECORD(kMsgBadConnection);
+    FAULTLOG_RETURN(nullptr);
+  }
+  message[0] = '\x01';
+  if (ReadSingleString(message, sizeof message, connection,
+                       "SELECT MsgLib FROM VUDI..Msg WHERE (MsgNo=%d) AND (IdDbe=%d)", messageNo,
+                       databaseId) != 1)
+    FAULTLOG_RETURN(nullptr);
+  // The client layer reads a NULL text as the empty text, and the server
+  // may keep an empty text as one blank.
+  if (message[0] == '\x01' || !*_hstrrtrim(message)) FAULTLOG_RETURN(noMessage);
+  FAULTLOG_RETURN(message);
+}
+
+extern "C" int32_t TalkMM_ReadDescription(int32_t operationType, void* connection, int32_t objectId,
+                                          const char* nature, int32_t blockNo, char** out) {
+  FAULTLOG_MARK_FUNCTION("TalkMM_ReadDescription()");
+  static QueryResult results[kNatureCount];
+  if (!connection && !objectId && !out) {
+    for (QueryResult& result : results) result.Release();
+    FAULTLOG_RETURN(1);
+  }
+  if (!out) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  *out = nullptr;
+  if (IsDead(connection)) {
+    SCHEMAGEN_RECORD(kMsgBadConnection);
+    FAULTLOG_RETURN(-1);
+  }
+  if ((operationType != 1 && operationType != 2) || objectId < 0 || blockNo < 0 || !nature || !*nature) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  int index = NatureIndex(nature);
+  if (index < 0) {
+    SCHEMAGEN_RECORD(kMsgBadNature);
+    FAULTLOG_RETURN(-1);
+  }
+  static const char* const kQueries[] = {
+      "SELECT DscLib + '*', datalength(DscLib)  FROM VUDI..Dsc WHERE (IdObj    = %d)   AND (DscNat   = '%s') "
+      "  "
+      "AND (DscBlkNo = %d)   AND (OpeTyp   = %d)ORDER BY DscOrdNum",
+      "SELECT CodLib + '*', datalength(CodLib)  FROM VUDI..Cod WHERE (IdObj    = %d)   AND (CodNat   = '%s') "
+      "  "
+      "AND (CodBlkNo = %d)   AND (OpeTyp   = %d)ORDER BY CodOrdNum"};
+  char sql[512];
+  snprintf(sql, sizeof sql, kQueries[kNatures[index].codeTable ? 1 : 0], objectId, kNatures[index].text,
+           blockNo, operationType);
+  QueryResult& result = results[index];
+  if (int32_t failure = ReadStoredTexts(connection, result, sql)) {
+    SCHEMAGEN_RECORD(failure);
+    FAULTLOG_RETURN(-2);
+  }
+  *out = result.Text();
+  EchoResult(*out);
+  FAULTLOG_RETURN(1);
+}
+
+extern "C" int32_t TalkMM_ReadVersion(void* connection, int32_t objectId, int32_t version, char** out) {
+  FAULTLOG_MARK_FUNCTION("TalkMM_ReadVersion()");
+  static QueryResult result;
+  if (!connection && !objectId && !out) {
+    result.Release();
+    FAULTLOG_RETURN(1);
+  }
+  if (!out) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  *out = nullptr;
+  if (IsDead(connection)) {
+    SCHEMAGEN_RECORD(kMsgBadConnection);
+    FAULTLOG_RETURN(-1);
+  }
+  if (objectId < 0 || version <= 0) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  char sql[1024];
+  snprintf(
+      sql, sizeof sql,
+      "DECLARE @LineCount int,        @IdObj     int,        @VerNum    smallint   "
+      "SELECT @IdObj  = %d, @VerNum = %d   "
+      "SELECT @LineCount = max ( CodOrdNum ) FROM VUDI..Cod WHERE (IdObj = @IdObj) AND (CodNat = 'VER') "
+      "AND (CodBlkNo = @VerNum)   "
+      "(SELECT CodLib + replicate(' ',255), 255, CodOrdNum FROM VUDI..Cod WHERE (IdObj = @IdObj) "
+      "AND (CodNat = 'VER') AND (CodBlkNo = @VerNum) AND (CodOrdNum > 0) AND (CodOrdNum < @LineCount))   "
+      "UNION   "
+      "(SELECT CodLib + '*', datalength(CodLib), CodOrdNum FROM VUDI..Cod WHERE (IdObj = @IdObj) "
+      "AND (CodNat = 'VER') AND (CodBlkNo = @VerNum) AND (CodOrdNum = @LineCount))   "
+      "ORDER BY CodOrdNum",
+      objectId, version);
+  if (int32_t failure = ReadStoredTexts(connection, result, sql)) {
+    SCHEMAGEN_RECORD(failure);
+    FAULTLOG_RETURN(-2);
+  }
+  *out = result.Text();
+  EchoResult(*out);
+  FAULTLOG_RETURN(**out ? 1 : 0);
+}
+
+extern "C" int32_t TalkMM_Get_ParametersList(int32_t statusLevel, void* connection, int32_t procedureId,
+                                             char** out) {
+  FAULTLOG_MARK_FUNCTION("TalkMM_Get_ParametersList()");
+  static QueryResult result;
+  if (!connection && !procedureId && !out) {
+    result.Release();
+    FAULTLOG_RETURN(1);
+  }
+  if (!out) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  *out = nullptr;
+  if (IsDead(connection)) {
+    SCHEMAGEN_RECORD(kMsgBadConnection);
+    FAULTLOG_RETURN(-1);
+  }
+  if (statusLevel < 1 || statusLevel > 3 || procedureId < 0) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  constexpr uint32_t kWorkAreaLength = 2048;
+  static char sql[kWorkAreaLength + 1];
+  snprintf(
+      sql, sizeof sql,
+      "SELECT COL.IdCol,           COL.ColNam,          COL.ColLib,          DTP.DtpNam,          "
+      "COL.SprOutCol,       COL.ColLen,          COL.ColScl,          COL.ColPrc        FROM VUDI..Col  COL  "
+      "     , VUDI..Dtp  DTP   </*>, VUDI..Keys KEYS <*/>   WHERE (COL.IdObj = %d)     AND (COL.IdDtp = "
+      "DTP.IdDtp) </*>AND (COL.IdCol = KEYS.IdKey)<*/> </*>AND (KEYS.Key%sDat!='01/01/1900')<*/>   ORDER BY "
+      "COL.ColNum",
+      procedureId, statusLevel == 1 ? "Dev" : "Spe");
+  bool comments = statusLevel == 3;
+  _hstrNreplace(sql, "</*>", comments ? "/*" : " ", kWorkAreaLength);
+  _hstrNreplace(sql, "<*/>", comments ? "*/" : " ", kWorkAreaLength);
+  if (dbcmd(connection, sql) != 1 || dbsqlexec(connection) != 1) {
+    SCHEMAGEN_RECORD(kMsgRequestRefused);
+    DBP_CLEANUP(connection);
+    FAULTLOG_RETURN(-2);
+  }
+  result.Empty();
+  int32_t count = 0;
+  int32_t parameterId = 0;
+  uint8_t output = 0, length = 0, scale = 0, precision = 0;
+  while (dbscanf(Process(connection), nullptr, "%d%s%s%s%c%c%c%c", &parameterId, nameField, labelField,
+                 typeField, &output, &length, &scale, &precision)) {
+    _hstrbtrim(nameField);
+    _hstrbtrim(labelField);
+    _hstrbtrim(typeField);
+    AppendSizeSuffix(typeField, sizeof typeField, length, precision, scale);
+    CleanFreeText(labelField, FreeTextBytes::kFieldEnds, EmptyText::kBlank);
+    if (!result.AppendFormat("%c%d/%s:%s\x01%s;", output ? 'O' : 'I', parameterId, nameField, labelField,
+                             typeField)) {
+      SCHEMAGEN_RECORD(kMsgNoMemory);
+      DBP_CLEANUP(connection);
+      FAULTLOG_RETURN(-2);
+    }
+    ++count;
+  }
+  DBP_CLEANUP(connection);
+  *out = result.Text();
+  EchoResult(*out);
+  FAULTLOG_RETURN(count);
+}
+
+// ---- cross-references -------------------------------------------------------
+
+namespace schemagen {
+
+namespace {
+
+constexpr uint32_t kXrefWorkAreaLength = 4096;
+constexpr size_t kKindPrefixLength = 20;
+
+bool ValidKind(uint8_t kind) { return KindTable(kind) != nullptr; }
+
+// Fills the part template `part` into `work` for the root and the other
+// kind; false when a replacement would pass the work area.
+bool FillCrossReferencePart(char* work, int32_t part, bool callees, int32_t statusLevel, uint8_t rootKind,
+                            uint8_t otherKind, const char* rootDatabaseId, const char* rootId) {
+  snprintf(work, kXrefWorkAreaLength + 1, "%s", CrossReferenceTemplate(part));
+  const char* callerTable = KindTable(callees ? rootKind : otherKind);
+  const char* calleeTable = KindTable(callees ? otherKind : rootKind);
+  const char* const replacements[][2] = {
+      {"<O1>", callees ? "<CLR>" : "<CLE>"},
+      {"<O2>", callees ? "<CLE>" : "<CLR>"},
+      {"<d1>", callees ? "Clr" : "Cle"},
+      {"<d2>", callees ? "Cle" : "Clr"},
+      {"<CLR>", callerTable},
+      {"<CLE>", calleeTable},
+      {callees ? "[@DbeClr]" : "[@DbeCle]", rootDatabaseId},
+      {callees ? "[@IdClr]" : "[@IdCle]", rootId},
+      {"<OpeTyp>", statusLevel == 1 ? "Dev" : "Spe"},
+      {"</*>", statusLevel == 3 ? "/*" : " "},
+      {"<*/>", statusLevel == 3 ? "*/" : " "},
+  };
+  for (const auto& replacement : replacements)
+    if (!_hstrNreplace(work, replacement[0], replacement[1], kXrefWorkAreaLength)) return false;
+  return true;
+}
+
+}  // namespace
+
+}  // namespace schemagen
+
+extern "C" int32_t TalkMM_Get_X_References(int32_t statusLevel, void* connection, int32_t direction,
+                                           int32_t rootDatabaseId, const char* rootDatabase, int32_t rootId,
+                                           const char* rootName, uint8_t rootKind, uint8_t otherKind,
+                                           char** out) {
+  FAULTLOG_MARK_FUNCTION("TalkMM_Get_X_References()");
+  static QueryResult result;
+  if (!connection && !out) {
+    result.Release();
+    FAULTLOG_RETURN(1);
+  }
+  if (!out) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  *out = nullptr;
+  if (IsDead(connection)) {
+    SCHEMAGEN_RECORD(kMsgBadConnection);
+    FAULTLOG_RETURN(-1);
+  }
+  const bool noDatabase = rootDatabase && strcmp(rootDatabase, "-") == 0;
+  if (statusLevel < 1 || statusLevel > 3 || !rootDatabase || !*rootDatabase ||
+      (rootDatabaseId <= 0 && !noDatabase) || (rootDatabaseId > 0 && noDatabase) || !rootName || !*rootName ||
+      rootId <= 0 || !ValidKind(rootKind) || !ValidKind(otherKind)) {
+    SCHEMAGEN_RECORD(kMsgBadArgument);
+    FAULTLOG_RETURN(-1);
+  }
+  DecimalText databaseIdText(rootDatabaseId), idText(rootId);
+  static CGrwStr query(kResultGrowthStep);
+  query.empty();
+  const bool callees = direction != 0;
+  if (int32_t part = CrossReferencePart(callees, rootKind, otherKind)) {
+    static char work[kXrefWorkAreaLength + 1];
+    if (!FillCrossReferencePart(work, part, callees, statusLevel, rootKind, otherKind, databaseIdText.text,
+                                idText.text)) {
+      SCHEMAGEN_RECORD(kMsgOverflow);
+      DBP_CLEANUP(connection);
+      FAULTLOG_RETURN(-2);
+    }
+    if (!query.strcat(work)) {
+      SCHEMAGEN_RECORD(kMsgNoMemory);
+      DBP_CLEANUP(connection);
+      FAULTLOG_RETURN(-2);
+    }
+  }
+  result.Empty();
+  int32_t count = 0;
+  if (query.strlen() > 0) {
+    if (dbcmd(connection, query) != 1 || dbsqlexec(connection) != 1) {
+      SCHEMAGEN_RECORD(kMsgRequestRefused);
+      DBP_CLEANUP(connection);
+      FAULTLOG_RETURN(-2);
+    }
+    char kindPrefix[kKindPrefixLength + 1] = {0};
+    uint8_t access = 0;
+    int32_t failure = -1;
+    while (failure < 0 &&
+           dbscanf(Process(connection), nullptr, "%s%s%s%c", fields[0], fields[1], fields[2], &access)) {
+      for (int i : {0, 1, 2}) _hstrbtrim(fields[i]);
+      const char* slash = strchr(fields[0], '/');
+      if (!slash) {
+        failure = kMsgNoSeparator;
+        break;
+      }
+      size_t prefixLength = static_cast<size_t>(slash - fields[0]) + 1;
+      if (count == 0) {
+        snprintf(kindPrefix, sizeof kindPrefix, "%.*s",
+                 static_cast<int>(std::min(prefixLength, kKindPrefixLength)), fields[0]);
+      } else if (strncmp(fields[0], kindPrefix, prefixLength) != 0) {
+        failure = kMsgRootKindChanged;
+        break;
+      }
+      const char* database = !noDatabase && strcmp(fields[1], rootDatabase) == 0 ? "#" : fields[1];
+      if (!result.AppendFormat("%s\x01%s\x01%u;", database, fields[2], static_cast<unsigned>(access)))
+        failure = kMsgNoMemory;
+      else
+        ++count;
+    }
+    if (failure >= 0) {
+      SCHEMAGEN_RECORD(failure);
+      DBP_CLEANUP(connection);
+      FAULTLOG_RETURN(-2);
+    }
+  }
+  DBP_CLEANUP(connection);
+  *out = result.Text();
+  EchoResult(*out);
+  FAULTLOG_RETURN(count);
 }

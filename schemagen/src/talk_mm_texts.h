@@ -29,4 +29,14 @@ const char* SubTypeSetCode(uint8_t kind);
 // null for another value.
 const char* DependencyCode(uint8_t kind);
 
+// Repository table of an object kind (A Tab, B Bat, P Spr, T Trg, V Vew,
+// W Win); null for another letter.
+const char* KindTable(uint8_t kind);
+// The part template (1 to 5) that lists objects of `otherKind` linked to a
+// root of `rootKind`, as callees (`callees`) or as callers; 0 when no part
+// answers that question.
+int32_t CrossReferencePart(bool callees, uint8_t rootKind, uint8_t otherKind);
+// The text of part template `part` (1 to 5), each line ended by CR LF.
+const char* CrossReferenceTemplate(int32_t part);
+
 }  // namespace schemagen
