@@ -39,11 +39,12 @@ int32_t Appended(bool appended) { return appended ? kRowDone : static_cast<int32
 
 // The release call, the output pointer, the connection and the ids of a
 // list query, in the frame's order: the result that ends the call, or
-// nothing when the query goes on (the output text is then null).
-std::optional<int32_t> OpenListCall(QueryResult& result, bool releaseCall, void* connection, char** out,
-                                    std::initializer_list<int32_t> ids) {
+// nothing when the query goes on (the output text is then null). The
+// release call gives back the storage of every result text given.
+std::optional<int32_t> OpenListCall(QueryResult* results, size_t resultCount, bool releaseCall,
+                                    void* connection, char** out, std::initializer_list<int32_t> ids) {
   if (releaseCall) {
-    result.Release();
+    for (size_t i = 0; i < resultCount; ++i) results[i].Release();
     return 1;
   }
   if (!out) {
@@ -108,10 +109,10 @@ int32_t RunFilteredQuery(void* connection, QueryResult& result, char** out, int3
   return RunListQuery(connection, result, out, firstId, run, pairs, readRow);
 }
 
-#define TALKMM_OPEN_LIST_CALL(result, releaseCall, connection, out, ...)                \
-  static QueryResult result;                                                            \
-  if (auto ended = OpenListCall(result, releaseCall, connection, out, {__VA_ARGS__})) { \
-    FAULTLOG_RETURN(*ended);                                                            \
+#define TALKMM_OPEN_LIST_CALL(result, releaseCall, connection, out, ...)                    \
+  static QueryResult result;                                                                \
+  if (auto ended = OpenListCall(&result, 1, releaseCall, connection, out, {__VA_ARGS__})) { \
+    FAULTLOG_RETURN(*ended);                                                                \
   }
 
 // Row buffers of the table and model queries.
@@ -637,19 +638,8 @@ extern "C" int32_t TalkMM_ReadDescription(int32_t operationType, void* connectio
                                           const char* nature, int32_t blockNo, char** out) {
   FAULTLOG_MARK_FUNCTION("TalkMM_ReadDescription()");
   static QueryResult results[kNatureCount];
-  if (!connection && !objectId && !out) {
-    for (QueryResult& result : results) result.Release();
-    FAULTLOG_RETURN(1);
-  }
-  if (!out) {
-    SCHEMAGEN_RECORD(kMsgBadArgument);
-    FAULTLOG_RETURN(-1);
-  }
-  *out = nullptr;
-  if (IsDead(connection)) {
-    SCHEMAGEN_RECORD(kMsgBadConnection);
-    FAULTLOG_RETURN(-1);
-  }
+  if (auto ended = OpenListCall(results, kNatureCount, !connection && !objectId && !out, connection, out, {}))
+    FAULTLOG_RETURN(*ended);
   if ((operationType != 1 && operationType != 2) || objectId < 0 || blockNo < 0 || !nature || !*nature) {
     SCHEMAGEN_RECORD(kMsgBadArgument);
     FAULTLOG_RETURN(-1);
@@ -681,21 +671,8 @@ extern "C" int32_t TalkMM_ReadDescription(int32_t operationType, void* connectio
 
 extern "C" int32_t TalkMM_ReadVersion(void* connection, int32_t objectId, int32_t version, char** out) {
   FAULTLOG_MARK_FUNCTION("TalkMM_ReadVersion()");
-  static QueryResult result;
-  if (!connection && !objectId && !out) {
-    result.Release();
-    FAULTLOG_RETURN(1);
-  }
-  if (!out) {
-    SCHEMAGEN_RECORD(kMsgBadArgument);
-    FAULTLOG_RETURN(-1);
-  }
-  *out = nullptr;
-  if (IsDead(connection)) {
-    SCHEMAGEN_RECORD(kMsgBadConnection);
-    FAULTLOG_RETURN(-1);
-  }
-  if (objectId < 0 || version <= 0) {
+  TALKMM_OPEN_LIST_CALL(result, !connection && !objectId && !out, connection, out, objectId);
+  if (version <= 0) {
     SCHEMAGEN_RECORD(kMsgBadArgument);
     FAULTLOG_RETURN(-1);
   }
@@ -725,21 +702,8 @@ extern "C" int32_t TalkMM_ReadVersion(void* connection, int32_t objectId, int32_
 extern "C" int32_t TalkMM_Get_ParametersList(int32_t statusLevel, void* connection, int32_t procedureId,
                                              char** out) {
   FAULTLOG_MARK_FUNCTION("TalkMM_Get_ParametersList()");
-  static QueryResult result;
-  if (!connection && !procedureId && !out) {
-    result.Release();
-    FAULTLOG_RETURN(1);
-  }
-  if (!out) {
-    SCHEMAGEN_RECORD(kMsgBadArgument);
-    FAULTLOG_RETURN(-1);
-  }
-  *out = nullptr;
-  if (IsDead(connection)) {
-    SCHEMAGEN_RECORD(kMsgBadConnection);
-    FAULTLOG_RETURN(-1);
-  }
-  if (statusLevel < 1 || statusLevel > 3 || procedureId < 0) {
+  TALKMM_OPEN_LIST_CALL(result, !connection && !procedureId && !out, connection, out, procedureId);
+  if (statusLevel < 1 || statusLevel > 3) {
     SCHEMAGEN_RECORD(kMsgBadArgument);
     FAULTLOG_RETURN(-1);
   }
@@ -831,20 +795,7 @@ extern "C" int32_t TalkMM_Get_X_References(int32_t statusLevel, void* connection
                                            const char* rootName, uint8_t rootKind, uint8_t otherKind,
                                            char** out) {
   FAULTLOG_MARK_FUNCTION("TalkMM_Get_X_References()");
-  static QueryResult result;
-  if (!connection && !out) {
-    result.Release();
-    FAULTLOG_RETURN(1);
-  }
-  if (!out) {
-    SCHEMAGEN_RECORD(kMsgBadArgument);
-    FAULTLOG_RETURN(-1);
-  }
-  *out = nullptr;
-  if (IsDead(connection)) {
-    SCHEMAGEN_RECORD(kMsgBadConnection);
-    FAULTLOG_RETURN(-1);
-  }
+  TALKMM_OPEN_LIST_CALL(result, !connection && !out, connection, out);
   const bool noDatabase = rootDatabase && strcmp(rootDatabase, "-") == 0;
   if (statusLevel < 1 || statusLevel > 3 || !rootDatabase || !*rootDatabase ||
       (rootDatabaseId <= 0 && !noDatabase) || (rootDatabaseId > 0 && noDatabase) || !rootName || !*rootName ||
