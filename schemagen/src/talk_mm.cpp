@@ -109,8 +109,14 @@ int32_t RunFilteredQuery(void* connection, QueryResult& result, char** out, int3
   return RunListQuery(connection, result, out, firstId, run, pairs, readRow);
 }
 
-#define TALKMM_OPEN_LIST_CALL(result, releaseCall, connection, out, ...)                    \
-  static QueryResult result;                                                                \
+// Opens a list query with the function's result text: it lives until the
+// module's last detach releases it, since static objects are destroyed
+// before the detach runs.
+#define TALKMM_OPEN_LIST_CALL(result, releaseCall, connection, out, ...) \
+  static QueryResult& result = *new QueryResult;                         \
+  TALKMM_OPEN_LIST_CALL_WITH(result, releaseCall, connection, out, __VA_ARGS__)
+// The same with a result text of the caller's.
+#define TALKMM_OPEN_LIST_CALL_WITH(result, releaseCall, connection, out, ...)               \
   if (auto ended = OpenListCall(&result, 1, releaseCall, connection, out, {__VA_ARGS__})) { \
     FAULTLOG_RETURN(*ended);                                                                \
   }
@@ -471,7 +477,8 @@ extern "C" int32_t TalkMM_Get_T_ColumnsInfoWithLib(int32_t statusLevel, void* co
 extern "C" int32_t TalkMM_Get_V_ColumnsInfoWithLib(int32_t statusLevel, void* connection, int32_t viewId,
                                                    char** out) {
   FAULTLOG_MARK_FUNCTION("TalkMM_Get_V_ColumnsInfoWithLib()");
-  TALKMM_OPEN_LIST_CALL(result, !connection && !viewId && !out, connection, out, viewId);
+  static QueryResult result;  // not released at the last detach: freed at unload
+  TALKMM_OPEN_LIST_CALL_WITH(result, !connection && !viewId && !out, connection, out, viewId);
   FAULTLOG_RETURN(RunColumnsWithLabels(connection, result, out, 11400, statusLevel, "[@IdVew]", viewId));
 }
 
@@ -637,7 +644,7 @@ extern "C" const char* TalkMM_sp_getmessage(void* connection, int32_t databaseId
 extern "C" int32_t TalkMM_ReadDescription(int32_t operationType, void* connection, int32_t objectId,
                                           const char* nature, int32_t blockNo, char** out) {
   FAULTLOG_MARK_FUNCTION("TalkMM_ReadDescription()");
-  static QueryResult results[kNatureCount];
+  static QueryResult* const results = new QueryResult[kNatureCount];  // released at the last detach
   if (auto ended = OpenListCall(results, kNatureCount, !connection && !objectId && !out, connection, out, {}))
     FAULTLOG_RETURN(*ended);
   if ((operationType != 1 && operationType != 2) || objectId < 0 || blockNo < 0 || !nature || !*nature) {

@@ -21,8 +21,10 @@ constexpr size_t kDatatypeTextSize = kColumnTextSize + 16;
 // Longest valid T-SQL identifier.
 constexpr size_t kIdentifierMaxLength = 30;
 
-// The result text of one query function. Each function keeps one as a
-// function-level static: built at its first call, destroyed at exit.
+// The result text of one query function, built at the function's first
+// call. A query whose release call the module's last detach makes keeps
+// it as `static QueryResult& result = *new QueryResult;`, since static
+// objects are destroyed before the detach runs.
 class QueryResult {
  public:
   QueryResult() : text_(kResultGrowthStep) {}

@@ -233,13 +233,25 @@ TEST_F(ModelQueryTest, ModelIdIsRefusedBeforeTheObjectId) {
   DrainErrorNumbers();
 }
 
-TEST_F(ModelQueryTest, RunsWithoutTheHostIdleFunctionAndEchoesItsResult) {
-  OpenAccess(0x8);
-  server.OnLanguagePattern(".*",
-                           tdsfake::Reply().Rows({{Text("Entity"), Text("SubNam"), Byte("SubTyp")}, {}}), 1);
+int idleCalls = 0;
+void CountIdle() { ++idleCalls; }
+
+TEST_F(ModelQueryTest, RunsWithoutTheHostIdleFunctionWhereTableQueriesKeepItAlive) {
+  ScriptParams params{};
+  params.Database = "VUDI";
+  params.StatusLevel = 3;
+  params.IdleCallback = &CountIdle;
+  params.TraceFlags = 0x8;
+  ASSERT_EQ(CreateDB_OpenAccess(&params, &OutputRecorder::Callback), 1);
+  tdsfake::ResultSet none{{Text("Entity"), Text("SubNam"), Byte("SubTyp")}, {}};
+  server.OnLanguagePattern(".*ParentEnt.*", tdsfake::Reply().Delay(300).Rows(none), 1);
   EXPECT_EQ(TalkMM_Get_E_SuperTypes(connection, 1, 2, &out), 0);
+  EXPECT_EQ(idleCalls, 0);
   EXPECT_EQ(OutputRecorder::Lines(), (std::vector<std::pair<std::string, int32_t>>{
                                          {"\r\nTalkMM_Get_E_SuperTypes(): Result is <<>>\r\n", 0}}));
+  server.OnLanguagePattern(".*COL.ColKeyNum.*", tdsfake::Reply().Delay(300).Rows({{Text("ColNam")}, {}}), 1);
+  EXPECT_EQ(TalkMM_Get_T_PKColumns(connection, 3, 2, &out), 0);
+  EXPECT_GT(idleCalls, 0);
 }
 
 }  // namespace
