@@ -13,9 +13,9 @@ using namespace schemagen::testing;
 namespace schemagen {
 namespace {
 
-using ObjectTextTest = TalkMMTest;
+using RepositoryTextTest = TalkMMTest;
 
-TEST_F(ObjectTextTest, MessagesByRow) {
+TEST_F(RepositoryTextTest, MessagesByRow) {
   const std::string sql = "SELECT MsgLib FROM VUDI..Msg WHERE (MsgNo=20001) AND (IdDbe=3)";
   struct Case {
     std::vector<tdsfake::Row> rows;
@@ -53,7 +53,7 @@ std::string DescriptionSql(const char* table, int id, const char* nature, int bl
 
 std::vector<tdsfake::Column> TextRowColumns() { return {Text("Lib"), Int("Length")}; }
 
-TEST_F(ObjectTextTest, DescriptionNaturesShareBuffersByNature) {
+TEST_F(RepositoryTextTest, DescriptionNaturesShareBuffersByNature) {
   Answer(DescriptionSql("Dsc", 5, "BF ", 0, 1), TextRowColumns(),
          {{"Computes the  *", "13"}, {std::string(255, 'x'), "255"}, {"end*", "3"}});
   char* brief = nullptr;
@@ -80,7 +80,7 @@ TEST_F(ObjectTextTest, DescriptionNaturesShareBuffersByNature) {
   EXPECT_TRUE(DrainErrorNumbers().empty());
 }
 
-TEST_F(ObjectTextTest, DescriptionRefusalsInOrder) {
+TEST_F(RepositoryTextTest, DescriptionRefusalsInOrder) {
   struct Case {
     int side;
     void* connection;
@@ -110,7 +110,7 @@ TEST_F(ObjectTextTest, DescriptionRefusalsInOrder) {
   EXPECT_EQ(TalkMM_ReadDescription(7, nullptr, 0, "??", 9, nullptr), 1) << "the release call";
 }
 
-TEST_F(ObjectTextTest, VersionLinesArePaddedExceptTheLast) {
+TEST_F(RepositoryTextTest, VersionLinesArePaddedExceptTheLast) {
   server.OnLanguagePattern(".*SELECT @IdObj  = 17, @VerNum = 2 .*",
                            tdsfake::Reply().Rows({{Text("Lib"), Int("Length"), Int("CodOrdNum")},
                                                   {{"first" + std::string(250, ' '), "255", "1"},
@@ -152,7 +152,7 @@ std::string ParametersSql(const char* open, const char* close, const char* statu
   return sql;
 }
 
-TEST_F(ObjectTextTest, ParameterListsWithTypesAndDirections) {
+TEST_F(RepositoryTextTest, ParameterListsWithTypesAndDirections) {
   const std::vector<tdsfake::Column> columns = {Int("IdCol"),   Text("ColNam"),    Text("ColLib"),
                                                 Text("DtpNam"), Byte("SprOutCol"), Byte("ColLen"),
                                                 Byte("ColScl"), Byte("ColPrc")};
@@ -183,7 +183,7 @@ TEST_F(ObjectTextTest, ParameterListsWithTypesAndDirections) {
   EXPECT_EQ(TalkMM_Get_ParametersList(9, nullptr, 0, nullptr), 1);
 }
 
-TEST_F(ObjectTextTest, ResultEchoOfTheListReaders) {
+TEST_F(RepositoryTextTest, ResultEchoOfTheListReaders) {
   OpenAccess(0x8);
   Answer(DescriptionSql("Dsc", 5, "COM", 0, 1), TextRowColumns(), {{"note*", "4"}});
   EXPECT_EQ(TalkMM_ReadDescription(1, connection, 5, "COM", 0, &out), 1);
