@@ -10,5 +10,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANT_SANITIZ
 cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+# The parser's fuzz run comes first, so that CTest's summary closes the output.
 "$root/scripts/fuzz.sh"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
