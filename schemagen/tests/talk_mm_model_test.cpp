@@ -233,6 +233,49 @@ TEST_F(ModelQueryTest, ModelIdIsRefusedBeforeTheObjectId) {
   DrainErrorNumbers();
 }
 
+// Each model query with a valid call and its release call.
+struct ModelCase {
+  const char* name;
+  int32_t (*call)(void* connection, char** out);
+  int32_t (*release)();
+};
+
+const ModelCase kModelCases[] = {
+    {"T_ColumnsInfoWithLib", [](void* c, char** o) { return TalkMM_Get_T_ColumnsInfoWithLib(2, c, 1, o); },
+     [] { return TalkMM_Get_T_ColumnsInfoWithLib(7, nullptr, 0, nullptr); }},
+    {"V_ColumnsInfoWithLib", [](void* c, char** o) { return TalkMM_Get_V_ColumnsInfoWithLib(1, c, 1, o); },
+     [] { return TalkMM_Get_V_ColumnsInfoWithLib(0, nullptr, 0, nullptr); }},
+    {"EorR_AttrbsInfoWithLib",
+     [](void* c, char** o) { return TalkMM_Get_EorR_AttrbsInfoWithLib('X', c, 1, o); },
+     [] { return TalkMM_Get_EorR_AttrbsInfoWithLib(0, nullptr, 0, nullptr); }},
+    {"E_Legs2RelsWithLabel", [](void* c, char** o) { return TalkMM_Get_E_Legs2RelsWithLabel(c, 0, 1, o); },
+     [] { return TalkMM_Get_E_Legs2RelsWithLabel(nullptr, 0, 0, nullptr); }},
+    {"R_Legs2EntsWithLabel", [](void* c, char** o) { return TalkMM_Get_R_Legs2EntsWithLabel(c, 1, 0, o); },
+     [] { return TalkMM_Get_R_Legs2EntsWithLabel(nullptr, 0, 0, nullptr); }},
+    {"E_SubTypes", [](void* c, char** o) { return TalkMM_Get_E_SubTypes(c, 1, 1, o); },
+     [] { return TalkMM_Get_E_SubTypes(nullptr, 0, 0, nullptr); }},
+    {"E_SuperTypes", [](void* c, char** o) { return TalkMM_Get_E_SuperTypes(c, 1, 1, o); },
+     [] { return TalkMM_Get_E_SuperTypes(nullptr, 0, 0, nullptr); }},
+    {"EorR_Dependencies", [](void* c, char** o) { return TalkMM_Get_EorR_Dependencies(c, 1, 1, o); },
+     [] { return TalkMM_Get_EorR_Dependencies(nullptr, 0, 0, nullptr); }},
+};
+
+TEST_F(ModelQueryTest, NoRowFailedRequestAndReleaseOfEveryMember) {
+  for (const ModelCase& c : kModelCases) {
+    server.OnLanguagePattern(".*", tdsfake::Reply().Rows({{Text("any")}, {}}), 1);
+    out = nullptr;
+    EXPECT_EQ(c.call(connection, &out), 0) << c.name;
+    EXPECT_EQ(TextOf(out), "") << c.name;
+    server.OnLanguagePattern(".*", tdsfake::Reply().Fail({208, 1, 16, "Invalid object name."}), 1);
+    EXPECT_EQ(c.call(connection, &out), -2) << c.name;
+    EXPECT_EQ(out, nullptr) << c.name;
+    EXPECT_EQ(DrainErrorNumbers(), std::vector<int>{13}) << c.name;
+    EXPECT_EQ(c.release(), 1) << c.name;
+  }
+  EXPECT_EQ(Sent().size(), 16u);
+  EXPECT_TRUE(DrainErrorNumbers().empty());
+}
+
 int idleCalls = 0;
 void CountIdle() { ++idleCalls; }
 

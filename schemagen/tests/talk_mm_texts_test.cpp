@@ -183,6 +183,19 @@ TEST_F(RepositoryTextTest, ParameterListsWithTypesAndDirections) {
   EXPECT_EQ(TalkMM_Get_ParametersList(9, nullptr, 0, nullptr), 1);
 }
 
+TEST_F(RepositoryTextTest, FailedRequestsOfTheVersionAndParameterReaders) {
+  server.OnLanguagePattern(".*", tdsfake::Reply().Fail({208, 1, 16, "Invalid object name."}));
+  out = reinterpret_cast<char*>(1);
+  EXPECT_EQ(TalkMM_ReadVersion(connection, 17, 1, &out), -2);
+  EXPECT_EQ(out, nullptr);
+  out = reinterpret_cast<char*>(1);
+  EXPECT_EQ(TalkMM_Get_ParametersList(2, connection, 61, &out), -2);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(DrainErrorNumbers(), (std::vector<int>{13, 13}));
+  EXPECT_EQ(TalkMM_sp_getmessage(connection, 3, 1), nullptr);
+  EXPECT_EQ(DrainErrorNumbers(), std::vector<int>{13}) << "recorded by the single-value reader";
+}
+
 TEST_F(RepositoryTextTest, ResultEchoOfTheListReaders) {
   OpenAccess(0x8);
   Answer(DescriptionSql("Dsc", 5, "COM", 0, 1), TextRowColumns(), {{"note*", "4"}});
