@@ -167,6 +167,7 @@ void TableStepTest::SetUp() {
   OutputRecorder::Lines().clear();
   State().output = OutputRecorder::Callback;
   DrainErrorNumbers();
+  params = ScriptParams{};
   params.TSqlVersion = TSQL_SYSTEM_10;
   params.ScriptFile = fd;
   params.Database = "Shop";

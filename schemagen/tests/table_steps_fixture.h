@@ -52,6 +52,11 @@ class TableStepTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // A fresh file, record and answers within one test.
+  void Restart() {
+    TearDown();
+    SetUp();
+  }
   std::string Contents() const;
   // What the output function received.
   std::string Output() const;
