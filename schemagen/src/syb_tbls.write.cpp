@@ -10,6 +10,7 @@
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
 #include "sql_text.h"
+#include "syb_tbls_queries.h"
 #include "syb_tbls_write.h"
 
 namespace schemagen {
@@ -120,6 +121,48 @@ bool SameColumnSet(void* sortMap, const std::string& a, const std::string& b) {
   };
   std::vector<std::string> left = SplitColumns(a), right = SplitColumns(b);
   return contained(left, right) && contained(right, left);
+}
+
+void ExplainMissingConstraint(const char* table, const char* database, const char* constraint) {
+  if (!State().output) return;
+  Output("\r\n", 2);
+  const char* pieces[] = {"Errors below are because either:\r\n",
+                          " -The FK-table ",
+                          table,
+                          " cannot be found in database ",
+                          database,
+                          ",\r\n",
+                          " -the constraint ",
+                          constraint,
+                          " cannot be found in database ",
+                          database,
+                          ".\r\n",
+                          "Please run \"sp_helpconstraint '",
+                          table,
+                          "'\" to check integrity of the ",
+                          database,
+                          "'s system-catalog.\r\n"};
+  for (const char* piece : pieces) Output(piece, 0);
+}
+
+bool ReadConstraintEntry(const char* entry, ConstraintEntry* out) {
+  char parts[7][64];
+  if (sscanf(entry, "(%c|C='%63[^']',FK='%63[^.].%63[^.].%63[^']',PK='%63[^.].%63[^.].%63[^']')", &out->sign,
+             parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]) != 8)
+    return false;
+  std::string* fields[] = {&out->constraint, &out->fkDatabase, &out->fkOwner, &out->fkTable,
+                           &out->pkDatabase, &out->pkOwner,    &out->pkTable};
+  for (int i = 0; i < 7; ++i) *fields[i] = strcmp(parts[i], "@") == 0 ? "" : parts[i];
+  return true;
+}
+
+int32_t ReadConstraintOnServer(const ScriptParams* params, const ConstraintEntry& entry, const char** info) {
+  int32_t count = Queries().sstOneConstraintInfo(params->Connection, params->SortMap, params->TSqlVersion,
+                                                 entry.fkDatabase.c_str(), entry.fkTable.c_str(),
+                                                 entry.constraint.c_str(), info);
+  if (count > 0) return count;
+  ExplainMissingConstraint(entry.fkTable.c_str(), entry.fkDatabase.c_str(), entry.constraint.c_str());
+  return count < 0 ? count : -2;
 }
 
 }  // namespace schemagen

@@ -55,3 +55,23 @@ bool SameColumnSet(void* sortMap, const std::string& a, const std::string& b);
     SCHEMAGEN_RECORD(number);         \
     FAULTLOG_RETURN(value);           \
   } while (0)
+
+namespace schemagen {
+
+// Tells the host why the catalogue lacks a constraint of `table` in
+// `database`.
+void ExplainMissingConstraint(const char* table, const char* database, const char* constraint);
+
+// The seven parts of a constraint-list entry ("@" read as empty).
+struct ConstraintEntry {
+  char sign;
+  std::string constraint, fkDatabase, fkOwner, fkTable, pkDatabase, pkOwner, pkTable;
+};
+// Reads the entry that starts at `entry`; false when a part is missing.
+bool ReadConstraintEntry(const char* entry, ConstraintEntry* out);
+// Reads the entry's constraint from the target catalogue: its couple count,
+// or, when the server lacks it, -2 (or the query's negative result) after
+// telling the host why.
+int32_t ReadConstraintOnServer(const ScriptParams* params, const ConstraintEntry& entry, const char** info);
+
+}  // namespace schemagen
