@@ -1,5 +1,7 @@
 // The default answers of the table steps: the module's own queries and
 // script parts. A query that this build lacks stays null.
+#include <sqlport/sqlport.h>
+
 #include "schemagen_module.h"
 #include "syb_tbls_queries.h"
 
@@ -42,6 +44,12 @@ SCHEMAGEN_WEAK int32_t TalkSST_Get_T_ForeignKeysPK2FK(void*, hmap_handle, const 
                                                       const char**);
 SCHEMAGEN_WEAK const char* TaksSST_GetObjectOwner(void*, const char*, const char*, const char*);
 
+namespace {
+
+bool IsDead(void* connection) { return !connection || dbisdead(static_cast<DBPROCESS*>(connection)); }
+
+}  // namespace
+
 TableQueries& Queries() {
   static TableQueries queries = {
       TalkMM_Get_T_ColumnsInfo,
@@ -66,6 +74,7 @@ TableQueries& Queries() {
       TaksSST_GetObjectOwner,
       CreateDB_IsDtpeAnUDT,
       CreateDB_AddTSQLScriptPart,
+      IsDead,
   };
   return queries;
 }

@@ -49,6 +49,8 @@ struct TableQueries {
   // Object texts and script parts.
   int32_t (*isDtpeAnUDT)(const char* datatype);
   int32_t (*addScriptPart)(ScriptParams* params, uint32_t part);
+  // True when the connection is missing or dead.
+  bool (*isDead)(void* connection);
 };
 
 // The queries the table steps call (the module's own by default).

@@ -99,6 +99,7 @@ int32_t IsUdt(const char* datatype) {
     if (name == datatype) return 1;
   return 0;
 }
+bool IsDead(void* connection) { return connection == nullptr; }
 int32_t ScriptPart(ScriptParams* params, uint32_t part) {
   Canned().parts.push_back(part);
   char text[64];
@@ -155,7 +156,7 @@ void TableStepTest::SetUp() {
                            SstPK2FK,
                            SstOwner,
                            IsUdt,
-                           ScriptPart};
+                           ScriptPart, IsDead};
   Canned() = CannedQueries{};
   SybTbls_AddOrDropTableInList('R', nullptr, nullptr);
   SybTbls_AddOrDropUdtInList('R', nullptr, nullptr);
