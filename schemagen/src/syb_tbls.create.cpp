@@ -122,8 +122,8 @@ bool ContainsNoCase(const std::string& text, const char* needle) {
   return lower.find(needle) != std::string::npos;
 }
 
-// The reload map and its explanation, from the existing table's columns
-// `e` and the new table's `r`; false when a record cannot be placed.
+// The reload map and its explanation; names in the explanation stand as
+// they must inside the notice's literal.
 struct Reload {
   std::string map = "NONE";
   std::string explanation = "don''t know how to proceed";
@@ -141,6 +141,8 @@ std::vector<size_t> Range(size_t from, size_t to) {
   return positions;
 }
 
+// Analyses the existing table's columns against the new table's; false
+// when a record cannot be placed.
 bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload* reload) {
   for (size_t at = rText.find("sysname"); at != std::string::npos; at = rText.find("sysname", at))
     rText.replace(at, 7, "varchar");
@@ -168,24 +170,25 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
     else if (nOld == nNew)
       reload->explanation = "table structure is the same, but case/accent of some letters has changed";
     else if (nOld < nNew)
-      reload->explanation = "the following columns were added at end of table: " + rText.substr(eText.size());
+      reload->explanation =
+          "the following columns were added at end of table: " + Lit(rText.substr(eText.size()).c_str());
     else
       reload->explanation =
-          "the following columns were removed from end of table: " + eText.substr(rText.size());
+          "the following columns were removed from end of table: " + Lit(eText.substr(rText.size()).c_str());
     return true;
   }
   if (nOld < nNew && endsWith(rText, eText)) {
     std::vector<size_t> positions = Range(nOld + 1, nNew), front = Range(1, nOld);
     positions.insert(positions.end(), front.begin(), front.end());
     reload->map = Numbers(nOld, nNew, positions);
-    reload->explanation =
-        "the following columns were added in front of table: " + Joined(r, 0, nNew - nOld, false);
+    reload->explanation = "the following columns were added in front of table: " +
+                          Lit(Joined(r, 0, nNew - nOld, false).c_str());
     return true;
   }
   if (nNew < nOld && endsWith(eText, rText)) {
     reload->map = Numbers(nOld, nNew, Range(nOld - nNew + 1, nOld));
-    reload->explanation =
-        "the following columns were removed in front of table: " + Joined(e, 0, nOld - nNew, false);
+    reload->explanation = "the following columns were removed in front of table: " +
+                          Lit(Joined(e, 0, nOld - nNew, false).c_str());
     return true;
   }
   if (nOld == nNew && Contains(e, r) && Contains(r, e)) {
@@ -232,7 +235,8 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
       }
     if (j == nNew) {
       reload->map = Numbers(nOld, nNew, positions);
-      reload->explanation = "the following columns were removed here and there: " + Missing(e, r);
+      reload->explanation =
+          "the following columns were removed here and there: " + Lit(Missing(e, r).c_str());
     }
     return true;
   }
@@ -248,7 +252,8 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
     }
     if (p == nOld) {
       reload->map = Numbers(nOld, nNew, positions);
-      reload->explanation = "the following columns were inserted here and there: " + Missing(r, e);
+      reload->explanation =
+          "the following columns were inserted here and there: " + Lit(Missing(r, e).c_str());
     }
   }
   return true;

@@ -159,6 +159,9 @@ TEST_F(CreateStepTest, ReloadAnalysis) {
       {"[a:int];[p:IMAGE];", "[a:int];",
        "NONE (table had a column of an unhandled datatype for BCP-out (''image''))"},
       {"[n:varchar(30)];", "[n:sysname(30)];", "1,1,1 (table structure is exactly the same)"},
+      // Names in the notice's literal have their quotes doubled.
+      {"[a:int];", "[a:int];[it's:int];",
+       "1,2,1,2 (the following columns were added at end of table: {it''s:int};)"},
   };
   params.KeepData = 1;
   Canned().Set("ColumnsInfo", 1, "!M a:int;");
