@@ -9,7 +9,7 @@
 
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
-#include "sql_text.h"
+#include "talk_mm.h"
 #include "syb_tbls_queries.h"
 #include "syb_tbls_write.h"
 
@@ -59,7 +59,7 @@ void ContinuationLine(int32_t file, const char* format) {
   Line(file, format, gap > kOverflowGap ? "OVERFLOW:" : "", static_cast<unsigned long>(gap));
 }
 
-std::string Lit(const char* text) { return DoubledQuotes(text); }
+std::string Lit(const char* text) { return DoubleQuotes(text ? text : ""); }
 
 const char* DatabasePrefix(const ScriptParams* params) {
   return params->UseDatabase == 1 && params->Database ? params->Database : "";

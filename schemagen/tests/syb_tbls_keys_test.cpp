@@ -27,15 +27,15 @@ std::string Exists(const char* table) {
          "') AND (type='U') AND (uid=user_id()) )";
 }
 
-using RepositoryKeysTest = TableStepTest;
+using RepositoryKeyDeclarationsTest = TableStepTest;
 
-TEST_F(RepositoryKeysTest, NoReferencesEitherWay) {
+TEST_F(RepositoryKeyDeclarationsTest, NoReferencesEitherWay) {
   EXPECT_EQ(SybTbls_MakeTSQL_DeclareFKsFromFKCs(&params), 0);
   EXPECT_EQ(Contents(), "go /* No FK declaration from table 'orders' to other tables */\r\n\r\n" +
                             std::string(kNoComing));
 }
 
-TEST_F(RepositoryKeysTest, GoingReferences) {
+TEST_F(RepositoryKeyDeclarationsTest, GoingReferences) {
   Canned().Set("Going", 6,
                "Rfk_cust=cust_id:Shop..customers(id);"
                "Rfk_far=x:Other..far(id);"
@@ -64,7 +64,7 @@ TEST_F(RepositoryKeysTest, GoingReferences) {
                 ErrorBlock(4, 2) + "  END\r\n" + kGoingEnd + kNoComing);
 }
 
-TEST_F(RepositoryKeysTest, SelfReferenceIsDeclaredOnceWithoutMayFail) {
+TEST_F(RepositoryKeyDeclarationsTest, SelfReferenceIsDeclaredOnceWithoutMayFail) {
   Canned().Set("Going", 1, "Rfk_parent=parent:Shop..orders(id);");
   Canned().Set("Coming", 1, "Rfk_parent=id:Shop..orders(parent);");
   Canned().ids = {{"orders", 7}};
@@ -79,7 +79,7 @@ TEST_F(RepositoryKeysTest, SelfReferenceIsDeclaredOnceWithoutMayFail) {
             std::string::npos);
 }
 
-TEST_F(RepositoryKeysTest, ComingReferences) {
+TEST_F(RepositoryKeyDeclarationsTest, ComingReferences) {
   SybTbls_AddOrDropTableInList('+', "lines", nullptr);
   Canned().Set("PKorUC", 1, "M=id;");
   Canned().Set("Coming", 2, "Rfk_l=id:Shop..lines(order_id);Rfk_n=id:Shop..notes(order_id);");
@@ -109,7 +109,7 @@ TEST_F(RepositoryKeysTest, ComingReferences) {
       std::string::npos);
 }
 
-TEST_F(RepositoryKeysTest, MicrosoftOmitsDeclarationsOnDecimalColumns) {
+TEST_F(RepositoryKeyDeclarationsTest, MicrosoftOmitsDeclarationsOnDecimalColumns) {
   struct Case {
     int32_t version;
     bool omitted;
@@ -140,7 +140,7 @@ TEST_F(RepositoryKeysTest, MicrosoftOmitsDeclarationsOnDecimalColumns) {
   }
 }
 
-TEST_F(RepositoryKeysTest, ColumnTypeTest) {
+TEST_F(RepositoryKeyDeclarationsTest, ColumnTypeTest) {
   Canned().Set("ColsWithSystemType", 3, "id:int;qty:decimal;name:varchar;", "5");
   struct Case {
     const char* columns;
@@ -154,9 +154,9 @@ TEST_F(RepositoryKeysTest, ColumnTypeTest) {
   EXPECT_EQ(DrainErrorNumbers(), (std::vector<int>{0, 1, 11, 1}));
 }
 
-using CatalogueKeysTest = TableStepTest;
+using CatalogueKeyDeclarationsTest = TableStepTest;
 
-TEST_F(CatalogueKeysTest, AbsentDatabaseRunsNoQuery) {
+TEST_F(CatalogueKeyDeclarationsTest, AbsentDatabaseRunsNoQuery) {
   params.DatabaseAbsent = 1;
   EXPECT_EQ(SybTbls_MakeTSQL_DeclareFKsVewsFromSST(&params), 0);
   EXPECT_EQ(SybTbls_MakeTSQL_DeclareCKsFromSST(&params), 0);
@@ -169,7 +169,7 @@ TEST_F(CatalogueKeysTest, AbsentDatabaseRunsNoQuery) {
   EXPECT_TRUE(Canned().calls.empty());
 }
 
-TEST_F(CatalogueKeysTest, ViewsKeys) {
+TEST_F(CatalogueKeyDeclarationsTest, ViewsKeys) {
   params.PrintConfirmations = 1;
   Canned().Set("SstFK2PK", 2, "FUcustomers:cust_id/id;FVv_regions:region/code;");
   Canned().Set("PKColumns", 1, "id;");
@@ -210,7 +210,7 @@ TEST_F(CatalogueKeysTest, ViewsKeys) {
             "key. */\r\n\r\n");
 }
 
-TEST_F(CatalogueKeysTest, CommonKeys) {
+TEST_F(CatalogueKeyDeclarationsTest, CommonKeys) {
   SybTbls_AddOrDropTableInList('+', "orders", nullptr);
   SybTbls_AddOrDropTableInList('+', "lines", nullptr);
   Canned().Set("SstA2X", 2, "Corders:id,parent;Clines:id,order_id;");
@@ -250,7 +250,7 @@ TEST_F(CatalogueKeysTest, CommonKeys) {
           "\r\n");
 }
 
-TEST_F(CatalogueKeysTest, MicrosoftCommonKeyOnNumericColumnIsOmitted) {
+TEST_F(CatalogueKeyDeclarationsTest, MicrosoftCommonKeyOnNumericColumnIsOmitted) {
   params.TSqlVersion = TSQL_MSSQL_60;
   Canned().Set("SstA2X", 1, "Cprices:amount,value;");
   Canned().ids = {{"prices", 30}};
