@@ -147,7 +147,8 @@ FontFace& CurrentFace(DeviceContext& dc) {
     em = DeviceHeight(dc.state, -log.lfHeight);
   } else {
     int cell = log.lfHeight > 0 ? DeviceHeight(dc.state, log.lfHeight) : dc.caps.dpiY / 6;
-    em = cell / CellPerEm(log);
+    if (font->cellPerEm == 0) font->cellPerEm = CellPerEm(log);
+    em = cell / font->cellPerEm;
   }
   long key = std::max(1L, std::lround(em * PANGO_SCALE));
   auto& slot = font->faces[key];

@@ -46,6 +46,8 @@ struct Font : Object {
   LOGFONT log{};
   // Faces made for each device em size, in device pixels.
   std::map<long, std::unique_ptr<FontFace, FontFaceDeleter>> faces;
+  // Cell height per em of the face, measured once (0 until then).
+  double cellPerEm = 0;
 };
 
 struct DeviceContext;
