@@ -1,49 +1,17 @@
 // The default answers of the table steps: the module's own queries and
-// script parts. A query that this build lacks stays null.
+// script parts.
+#include <schemagen/object_texts.h>
+#include <schemagen/talk_mm.h>
 #include <sqlport/sqlport.h>
 
-#include "schemagen_module.h"
 #include "syb_tbls_queries.h"
+#include "talk_sst.h"
 
-#define SCHEMAGEN_WEAK __attribute__((weak))
-
-extern "C" {
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_ColumnsInfo(void*, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_ColsWithSystemType(void*, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_ColsWithSystemTypeEx(void*, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_GoingFkConstraints(void*, int32_t, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_ComingFkConstraints(void*, int32_t, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_IndexesList(void*, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_IndexColumns(void*, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_PKColumns(void*, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_PKorUC_Columns(void*, int32_t, int32_t, char**);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_UDT_Attributes(void*, const char*, const char*, char*, uint8_t*, uint8_t*,
-                                                 uint8_t*, int32_t*, int32_t*);
-SCHEMAGEN_WEAK int32_t TalkMM_Get_T_VUDIId(void*, const char*, const char*);
-SCHEMAGEN_WEAK int32_t CreateDB_IsDtpeAnUDT(const char*);
-SCHEMAGEN_WEAK int32_t CreateDB_AddTSQLScriptPart(ScriptParams*, uint32_t);
-}
+// The script parts come with the script driver; until a build has them
+// the continuation of a repository block fails with -2.
+extern "C" __attribute__((weak)) int32_t CreateDB_AddTSQLScriptPart(ScriptParams* params, uint32_t part);
 
 namespace schemagen {
-
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void*, hmap_handle, int32_t, const char*,
-                                                          const char*, const char**);
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_FkConstrsToDrop(void*, hmap_handle, int32_t, const char*, const char*,
-                                                     const char**);
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_RulesAndDefaults(void*, hmap_handle, const char*, const char*,
-                                                      const char**);
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_OneConstraintInfo(void*, hmap_handle, int32_t, const char*, const char*,
-                                                       const char*, const char**);
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_CommonKeysA2X(void*, hmap_handle, const char*, const char*,
-                                                   const char**);
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_CommonKeysX2B(void*, hmap_handle, const char*, const char*,
-                                                   const char**);
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_ForeignKeysFK2PK(void*, hmap_handle, const char*, const char*,
-                                                      const char**);
-SCHEMAGEN_WEAK int32_t TalkSST_Get_T_ForeignKeysPK2FK(void*, hmap_handle, const char*, const char*,
-                                                      const char**);
-SCHEMAGEN_WEAK const char* TaksSST_GetObjectOwner(void*, const char*, const char*, const char*);
-
 namespace {
 
 bool IsDead(void* connection) { return !connection || dbisdead(static_cast<DBPROCESS*>(connection)); }

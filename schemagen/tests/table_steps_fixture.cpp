@@ -130,6 +130,18 @@ std::string ErrorBlock(int indent, int marker) {
          pad + "  WHILE ( @@trancount < 2 ) BEGIN TRAN\r\n" + pad + "END\r\n";
 }
 
+ScriptParams StepParams(int32_t file, void* connection) {
+  ScriptParams params{};
+  params.TSqlVersion = TSQL_SYSTEM_10;
+  params.ScriptFile = file;
+  params.Database = "Shop";
+  params.Table = "orders";
+  params.TableId = 7;
+  params.StatusLevel = STATUS_ANY;
+  params.Connection = connection;
+  return params;
+}
+
 void TableStepTest::SetUp() {
   snprintf(path, sizeof path, "/tmp/schemagen-steps-XXXXXX");
   fd = mkstemp(path);
@@ -156,7 +168,8 @@ void TableStepTest::SetUp() {
                            SstPK2FK,
                            SstOwner,
                            IsUdt,
-                           ScriptPart, IsDead};
+                           ScriptPart,
+                           IsDead};
   Canned() = CannedQueries{};
   SybTbls_AddOrDropTableInList('R', nullptr, nullptr);
   SybTbls_AddOrDropUdtInList('R', nullptr, nullptr);
@@ -168,14 +181,7 @@ void TableStepTest::SetUp() {
   OutputRecorder::Lines().clear();
   State().output = OutputRecorder::Callback;
   DrainErrorNumbers();
-  params = ScriptParams{};
-  params.TSqlVersion = TSQL_SYSTEM_10;
-  params.ScriptFile = fd;
-  params.Database = "Shop";
-  params.Table = "orders";
-  params.TableId = 7;
-  params.StatusLevel = STATUS_ANY;
-  params.Connection = reinterpret_cast<void*>(1);
+  params = StepParams(fd, reinterpret_cast<void*>(1));
 }
 
 void TableStepTest::TearDown() {

@@ -45,6 +45,10 @@ struct CannedQueries {
 
 CannedQueries& Canned();
 
+// The record of a step for the table orders (id 7) of database Shop,
+// System 10, writing to `file`.
+ScriptParams StepParams(int32_t file, void* connection);
+
 // The script's error block with `indent` blanks and marker `marker`.
 std::string ErrorBlock(int indent, int marker);
 
