@@ -19,6 +19,29 @@ std::vector<std::unique_ptr<Handler>>& Table() {
 
 int g_failAllocations = 0;
 
+size_t SizeClass(size_t size) { return (size + kGranule - 1) / kGranule; }
+
+// A pooled block's header and data: a freed block of the class, else the
+// next bytes of the newest chunk.
+BlockHeader* TakePooled(Handler& handler, size_t size) {
+  size_t sizeClass = SizeClass(size);
+  if (FreeBlock* block = handler.freeBlocks[sizeClass]) {
+    handler.freeBlocks[sizeClass] = block->next;
+    return HeaderOf(block);
+  }
+  size_t bytes = sizeof(BlockHeader) + sizeClass * kGranule;
+  if (handler.chunkNext == nullptr || static_cast<size_t>(handler.chunkEnd - handler.chunkNext) < bytes) {
+    void* chunk = std::malloc(kChunkBytes);
+    if (chunk == nullptr) return nullptr;
+    handler.chunks.push_back(chunk);
+    handler.chunkNext = static_cast<char*>(chunk);
+    handler.chunkEnd = handler.chunkNext + kChunkBytes;
+  }
+  auto* header = reinterpret_cast<BlockHeader*>(handler.chunkNext);
+  handler.chunkNext += bytes;
+  return header;
+}
+
 void Unlink(Handler& handler, BlockHeader* header) {
   if (header->prev != nullptr)
     header->prev->next = header->next;
@@ -65,11 +88,15 @@ void* HeapKeepDLL_BytesAlloc(int32_t number, size_t size, uint32_t flags, const 
     --g_failAllocations;
     return nullptr;
   }
-  auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size));
+  bool pooled = size <= kLargestPooled;
+  BlockHeader* header = pooled ? TakePooled(*handler, size)
+                               : static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
   if (header == nullptr) return nullptr;
+  std::memset(DataOf(header), 0, size);
+  header->prev = nullptr;
   header->size = size;
   header->tag = tag;
-  header->magic = kLiveMagic;
+  header->magic = pooled ? kLivePooled : kLiveLarge;
   header->handler = number;
   header->serial = handler->nextSerial++;
   header->next = handler->first;
@@ -84,12 +111,20 @@ int32_t HeapKeepDLL_BytesFree(int32_t number, void* block, uint32_t, const char*
   Handler* handler = FindHandler(number);
   if (handler == nullptr || block == nullptr) return 0;
   BlockHeader* header = HeaderOf(block);
-  if (header->magic != kLiveMagic || header->handler != number) return 0;
+  if ((header->magic != kLivePooled && header->magic != kLiveLarge) || header->handler != number) return 0;
   Unlink(*handler, header);
   --handler->balance;
   handler->bytes -= header->size;
+  if (header->magic == kLiveLarge) {
+    header->magic = 0;
+    std::free(header);
+    return 1;
+  }
   header->magic = 0;
-  std::free(header);
+  auto* freed = static_cast<FreeBlock*>(block);
+  size_t sizeClass = SizeClass(header->size);
+  freed->next = handler->freeBlocks[sizeClass];
+  handler->freeBlocks[sizeClass] = freed;
   return 1;
 }
 
@@ -109,10 +144,10 @@ int32_t HeapKeepDLL_FreeMemoryHandler(int32_t number) {
   if (handler == nullptr) return 0;
   for (BlockHeader* header = handler->first; header != nullptr;) {
     BlockHeader* next = header->next;
-    header->magic = 0;
-    std::free(header);
+    if (header->magic == kLiveLarge) std::free(header);
     header = next;
   }
+  for (void* chunk : handler->chunks) std::free(chunk);
   Table()[number - 1].reset();
   return 1;
 }

@@ -9,8 +9,6 @@
 namespace parsecore {
 namespace {
 
-constexpr int32_t kNameBuckets = 256;
-
 void FreeChain(TSQL_ELT* element, TSQL_ELT* TSQL_ELT::*link) {
   while (element != nullptr) {
     TSQL_ELT* next = element->*link;
@@ -51,12 +49,12 @@ void ForgetReleasedParses() {
 
 void FreeElement(TSQL_ELT* element) { HeapKeepDLL_BytesFree(element->heap, element, 0, nullptr); }
 
-TreeBuilder::TreeBuilder() {
+TreeBuilder::TreeBuilder(int32_t nameBuckets) {
   for (int32_t& heap : lists_.heaps) {
     heap = HeapKeepDLL_AllocMemoryHandler(32);
     if (heap < 0) good_ = false;
   }
-  if (good_) lists_.names = SymStoreDLL_Create(kNameBuckets, 1, lists_.heaps[kNameHeap]);
+  if (good_) lists_.names = SymStoreDLL_Create(nameBuckets, 1, lists_.heaps[kNameHeap]);
   if (lists_.names == nullptr) good_ = false;
 }
 
@@ -116,11 +114,22 @@ void TreeBuilder::AppendLeaf(TSQL_ELT* leaf) {
   lastLeaf_ = leaf;
 }
 
-TSQL_ELT* TreeBuilder::Ident(std::string_view name, int32_t line, int32_t column) {
+TSQL_ELT* TreeBuilder::Ident(std::string_view name, int32_t line, int32_t column, int32_t endLine,
+                             int32_t endColumn) {
   if (!good_) return nullptr;
-  std::string key(name);
-  symbol_elt* entry = SymStoreDLL_Symbol_Exists(key.c_str(), lists_.names);
-  if (entry == nullptr) entry = SymStoreDLL_Symbol_Inserts(key.c_str(), lists_.names);
+  // The table wants a zero-ended name: short ones are copied on the stack.
+  char shortKey[128];
+  std::string longKey;
+  const char* key = shortKey;
+  if (name.size() < sizeof shortKey) {
+    std::memcpy(shortKey, name.data(), name.size());
+    shortKey[name.size()] = '\0';
+  } else {
+    longKey.assign(name);
+    key = longKey.c_str();
+  }
+  symbol_elt* entry = SymStoreDLL_Symbol_Exists(key, lists_.names);
+  if (entry == nullptr) entry = SymStoreDLL_Symbol_Inserts(key, lists_.names);
   if (entry == nullptr) {
     good_ = false;
     return nullptr;
@@ -128,17 +137,25 @@ TSQL_ELT* TreeBuilder::Ident(std::string_view name, int32_t line, int32_t column
   TSQL_ELT* leaf = NewLeaf(TSQL_IDENT, line, column, 0);
   if (leaf == nullptr) return nullptr;
   leaf->value.entry = entry;
-  EndFromText(leaf, name);
+  if (endLine > 0)
+    SetEnd(leaf, endLine, endColumn);
+  else
+    EndFromText(leaf, name);
   AppendLeaf(leaf);
   return leaf;
 }
 
-TSQL_ELT* TreeBuilder::Keyword(uint32_t code, int32_t line, int32_t column) {
+TSQL_ELT* TreeBuilder::Keyword(uint32_t code, int32_t line, int32_t column, int32_t endLine,
+                               int32_t endColumn) {
   TSQL_ELT* leaf = NewLeaf(TSQL_KEYWORD, line, column, 0);
   if (leaf == nullptr) return nullptr;
   leaf->value.code = code;
-  const char* text = ParsecoreDLL_Code_2_Keyword(code);
-  EndFromText(leaf, text != nullptr ? text : "");
+  if (endLine > 0) {
+    SetEnd(leaf, endLine, endColumn);
+  } else {
+    const char* text = ParsecoreDLL_Code_2_Keyword(code);
+    EndFromText(leaf, text != nullptr ? text : "");
+  }
   AppendLeaf(leaf);
   return leaf;
 }
@@ -156,11 +173,15 @@ void PlaceText(TSQL_ELT* leaf, std::string_view text) {
 
 }  // namespace
 
-TSQL_ELT* TreeBuilder::Constant(std::string_view text, int32_t line, int32_t column) {
+TSQL_ELT* TreeBuilder::Constant(std::string_view text, int32_t line, int32_t column, int32_t endLine,
+                                int32_t endColumn) {
   TSQL_ELT* leaf = NewLeaf(TSQL_CONSTANT, line, column, sizeof(TSQL_TEXT) + text.size() + 1);
   if (leaf == nullptr) return nullptr;
   PlaceText(leaf, text);
-  EndFromText(leaf, text);
+  if (endLine > 0)
+    SetEnd(leaf, endLine, endColumn);
+  else
+    EndFromText(leaf, text);
   AppendLeaf(leaf);
   return leaf;
 }

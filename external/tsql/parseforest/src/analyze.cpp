@@ -3,6 +3,7 @@
 #include <parseforest/parseforest.h>
 #include <treewalk/treewalk.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "lexer.h"
@@ -44,7 +45,8 @@ int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND, in
   TreeWalkDLL_GetTsqlTreeId();  // the tree handler lives while a tree does
   Dialect dialect = DialectOf(tsqlVersion);
   LexResult lex = Lex(std::string_view(text, length), dialect);
-  parsecore::TreeBuilder builder;
+  // About one name bucket per 64 characters of text.
+  parsecore::TreeBuilder builder(static_cast<int32_t>(std::clamp<uint32_t>(length / 64, 16, 4096)));
   if (!builder.Good()) {
     RecordParseError(__LINE__, "ParseForestDLL_AnalyzeTSQL()", "no memory for the parse");
     SetError(info, PARSEFOREST_CODE_FAILED, Position{});

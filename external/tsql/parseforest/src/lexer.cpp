@@ -14,7 +14,6 @@
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 namespace parseforest {
 namespace {
@@ -41,15 +40,44 @@ bool IsNamePart(unsigned char c) { return kClasses[c] == kNameStart || kClasses[
 bool IsDigit(unsigned char c) { return kClasses[c] == kDigit; }
 bool IsHex(unsigned char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-const std::unordered_map<std::string, uint32_t>& KeywordMap() {
-  static const auto* map = [] {
-    auto* m = new std::unordered_map<std::string, uint32_t>();
+// Keywords by upper-case text in an open-addressing table; the keys point
+// at parsecore's texts.
+class KeywordTable {
+ public:
+  KeywordTable() {
     for (uint32_t code = 256; code < 1024; ++code) {
-      if (const char* text = ParsecoreDLL_Code_2_Keyword(code)) (*m)[text] = code;
+      const char* text = ParsecoreDLL_Code_2_Keyword(code);
+      if (text == nullptr) continue;
+      size_t slot = Hash(text) & kMask;
+      while (slots_[slot].code != 0) slot = (slot + 1) & kMask;
+      slots_[slot] = Slot{text, code};
     }
-    return m;
-  }();
-  return *map;
+  }
+  // `upper` is the upper-case word.
+  uint32_t Find(std::string_view upper) const {
+    for (size_t slot = Hash(upper) & kMask; slots_[slot].code != 0; slot = (slot + 1) & kMask) {
+      if (slots_[slot].text == upper) return slots_[slot].code;
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kSlots = 1024, kMask = kSlots - 1;
+  struct Slot {
+    std::string_view text;
+    uint32_t code = 0;
+  };
+  static size_t Hash(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+  Slot slots_[kSlots];
+};
+
+const KeywordTable& Keywords() {
+  static const auto* table = new KeywordTable();
+  return *table;
 }
 
 class Lexer {
@@ -58,6 +86,7 @@ class Lexer {
 
   LexResult Run() {
     LexResult result;
+    result.tokens.reserve(text_.size() / 4 + 1);
     uint32_t pendingComments = 0;
     for (;;) {
       SkipBlanks();
@@ -183,14 +212,10 @@ class Lexer {
       case kNameStart: {
         while (!AtEnd() && IsNamePart(Peek(0))) Advance();
         token.kind = TokenKind::Ident;
-        std::string upper(Slice(token.start));
-        if (upper[0] != '@' && upper[0] != '#') {
-          for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-          auto found = KeywordMap().find(upper);
-          if (found != KeywordMap().end()) {
-            token.kind = TokenKind::Keyword;
-            token.code = found->second;
-          }
+        std::string_view word = Slice(token.start);
+        if (word[0] != '@' && word[0] != '#') {
+          token.code = KeywordCode(word);
+          if (token.code != 0) token.kind = TokenKind::Keyword;
         }
         return true;
       }
@@ -246,10 +271,14 @@ Dialect DialectOf(int32_t tsqlVersion) {
 }
 
 uint32_t KeywordCode(std::string_view word) {
-  std::string upper(word);
-  for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-  auto found = KeywordMap().find(upper);
-  return found != KeywordMap().end() ? found->second : 0;
+  constexpr size_t kLongestKeyword = 32;
+  if (word.size() > kLongestKeyword) return 0;
+  char upper[kLongestKeyword];
+  for (size_t i = 0; i < word.size(); ++i) {
+    char ch = word[i];
+    upper[i] = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  }
+  return Keywords().Find(std::string_view(upper, word.size()));
 }
 
 LexResult Lex(std::string_view text, Dialect dialect) { return Lexer(text, dialect).Run(); }

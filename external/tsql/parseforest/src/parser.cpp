@@ -164,13 +164,13 @@ class Parser {
     TSQL_ELT* leaf = nullptr;
     switch (t.kind) {
       case TokenKind::Ident:
-        leaf = b_.Ident(t.text, t.start.line, t.start.column);
+        leaf = b_.Ident(t.text, t.start.line, t.start.column, t.end.line, t.end.column);
         break;
       case TokenKind::Keyword:
-        leaf = b_.Keyword(t.code, t.start.line, t.start.column);
+        leaf = b_.Keyword(t.code, t.start.line, t.start.column, t.end.line, t.end.column);
         break;
       case TokenKind::Constant:
-        leaf = b_.Constant(t.text, t.start.line, t.start.column);
+        leaf = b_.Constant(t.text, t.start.line, t.start.column, t.end.line, t.end.column);
         break;
       default:
         leaf = b_.Char(t.text[0], t.start.line, t.start.column);
@@ -196,7 +196,7 @@ class Parser {
     if (IsNameKeyword()) {
       const Token& t = Peek();
       EmitComments(t);
-      TSQL_ELT* leaf = b_.Ident(t.text, t.start.line, t.start.column);
+      TSQL_ELT* leaf = b_.Ident(t.text, t.start.line, t.start.column, t.end.line, t.end.column);
       if (leaf == nullptr) throw std::bad_alloc();
       ++at_;
       return leaf;

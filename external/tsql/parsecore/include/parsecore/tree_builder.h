@@ -28,8 +28,9 @@ struct ParseLists {
 
 class PARSECORE_EXPORT TreeBuilder {
  public:
-  // Allocates the three memory handlers and the name table.
-  TreeBuilder();
+  // Allocates the three memory handlers and the name table, with about
+  // `nameBuckets` hash buckets.
+  explicit TreeBuilder(int32_t nameBuckets = 256);
   // Releases everything that Finish did not hand over.
   ~TreeBuilder();
   TreeBuilder(const TreeBuilder&) = delete;
@@ -39,10 +40,13 @@ class PARSECORE_EXPORT TreeBuilder {
   bool Good() const { return good_; }
 
   // Leaves, made in text order; each gets the comments made since the leaf
-  // before. The end position follows from the text unless given.
-  TSQL_ELT* Ident(std::string_view name, int32_t line, int32_t column);
-  TSQL_ELT* Keyword(uint32_t code, int32_t line, int32_t column);
-  TSQL_ELT* Constant(std::string_view text, int32_t line, int32_t column);
+  // before. The end position follows from the text unless given (an end
+  // line of 0 means none is given).
+  TSQL_ELT* Ident(std::string_view name, int32_t line, int32_t column, int32_t endLine = 0,
+                  int32_t endColumn = 0);
+  TSQL_ELT* Keyword(uint32_t code, int32_t line, int32_t column, int32_t endLine = 0, int32_t endColumn = 0);
+  TSQL_ELT* Constant(std::string_view text, int32_t line, int32_t column, int32_t endLine = 0,
+                     int32_t endColumn = 0);
   TSQL_ELT* Char(char character, int32_t line, int32_t column);
   TSQL_ELT* End(int32_t line, int32_t column);
   // A comment item before the next leaf.
