@@ -68,6 +68,8 @@ constexpr uint32_t kUse = 30064, kDbcc = 30020;
 constexpr uint32_t kDeclareCursorStatement = 30024, kOpenStatement = 30050, kCloseStatement = 30009;
 constexpr uint32_t kDeallocateStatement = 30022, kFetchStatement = 30026;
 constexpr uint32_t kValue = 407;
+constexpr uint32_t kUnion = 2110, kCompute = 2111, kBrowse = 2114;
+constexpr uint32_t kReconfigure = 30051, kDisk = 30028, kReadtext = 30049, kUsing = 2156;
 
 // Labels that differ between the System 10/11 and the Microsoft grammars.
 struct CursorLabels {

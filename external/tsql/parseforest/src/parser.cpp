@@ -396,7 +396,7 @@ class Parser {
       case TSQL_KW_SET:
         return Set();
       case TSQL_KW_SELECT:
-        return N(kSelectStatement, {Select()});
+        return N(kSelectStatement, {Union()});
       case TSQL_KW_INSERT:
         return N(kInsertStatement, {Insert()});
       case TSQL_KW_UPDATE:
@@ -453,6 +453,27 @@ class Parser {
       }
       case TSQL_KW_CHECKPOINT:
         return N(kCheckpoint, {Take()});
+      case TSQL_KW_RECONFIGURE: {
+        TSQL_ELT* word = Take();
+        TSQL_ELT* with = nullptr;
+        if (IsKw(TSQL_KW_WITH)) {
+          TSQL_ELT* w = Take();
+          with = N(kExecOption, {w, TakeName()});
+        }
+        return N(kReconfigure, {word, with});
+      }
+      case TSQL_KW_DISK: {
+        TSQL_ELT* word = Take();
+        TSQL_ELT* action = TakeName();
+        TSQL_ELT* settings = List(kSetList, [&] {
+          TSQL_ELT* name = TakeName();
+          TSQL_ELT* equals = TakeChar('=');
+          return N(kSetItem, {name, equals, Expression()});
+        });
+        return N(kDisk, {word, action, settings});
+      }
+      case TSQL_KW_READTEXT:
+        return Readtext();
       case TSQL_KW_USE: {
         TSQL_ELT* word = Take();
         return N(kUse, {word, TakeName()});
@@ -474,6 +495,22 @@ class Parser {
     if (t.kind == TokenKind::Constant || IsVariable()) return true;
     if (t.kind == TokenKind::Char) return std::string_view("(-+~").find(t.text[0]) != std::string_view::npos;
     return IsKw(TSQL_KW_NULL);
+  }
+
+  // READTEXT table.column pointer offset size [HOLDLOCK] [USING BYTES | CHARS]
+  TSQL_ELT* Readtext() {
+    TSQL_ELT* word = Take();
+    TSQL_ELT* column = QualifiedName();
+    TSQL_ELT* pointer = Expression();
+    TSQL_ELT* offset = Expression();
+    TSQL_ELT* size = Expression();
+    TSQL_ELT* lock = TakeIf(TSQL_KW_HOLDLOCK);
+    TSQL_ELT* using_ = nullptr;
+    if (IsKw(TSQL_KW_USING)) {
+      TSQL_ELT* u = Take();
+      using_ = N(kUsing, {u, TakeName()});
+    }
+    return N(kReadtext, {word, column, pointer, offset, size, lock, using_});
   }
 
   TSQL_ELT* Block() {
@@ -763,6 +800,17 @@ class Parser {
   }
 
   // ---- SELECT ----------------------------------------------------------
+  // select [UNION [ALL] select]...
+  TSQL_ELT* Union() {
+    TSQL_ELT* left = Select();
+    while (IsKw(TSQL_KW_UNION)) {
+      TSQL_ELT* word = Take();
+      TSQL_ELT* all = TakeIf(TSQL_KW_ALL);
+      left = N(kUnion, {left, word, all, Select()});
+    }
+    return left;
+  }
+
   TSQL_ELT* Select() {
     Depth depth(*this);
     TSQL_ELT* word = TakeKw(TSQL_KW_SELECT);
@@ -798,7 +846,23 @@ class Parser {
                              return N(kOrderItem, {e, direction});
                            })});
     }
-    return N(kSelect, {word, quantifier, list, into, from, where, group, having, order, nullptr, nullptr});
+    TSQL_ELT* compute = nullptr;
+    if (IsKw(TSQL_KW_COMPUTE)) {
+      TSQL_ELT* c = Take();
+      TSQL_ELT* aggregates = List(kExprList, [&] { return Expression(); });
+      TSQL_ELT* by = nullptr;
+      if (IsKw(TSQL_KW_BY)) {
+        TSQL_ELT* b = Take();
+        by = N(kExprList, {b, List(kExprList, [&] { return Expression(); })});
+      }
+      compute = N(kCompute, {c, aggregates, by});
+    }
+    TSQL_ELT* browse = nullptr;
+    if (IsKw(TSQL_KW_FOR) && IsKw(TSQL_KW_BROWSE, 1)) {
+      TSQL_ELT* f = Take();
+      browse = N(kBrowse, {f, Take()});
+    }
+    return N(kSelect, {word, quantifier, list, into, from, where, group, having, order, compute, browse});
   }
 
   TSQL_ELT* SelectItem() {

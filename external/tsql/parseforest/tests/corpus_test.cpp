@@ -128,6 +128,24 @@ TEST(CorpusTest, PackedTextOfAParsedStatement) {
   EXPECT_STREQ(output, "DECLARE @qty int,@left int,@msg varchar(255)");
 }
 
+TEST(CorpusTest, PackedTextsWithFixedOffsets) {
+  struct {
+    const char* text;
+    const char* packed;
+  } cases[] = {{"drop table a.b , c..d", "DROP TABLE a.b,c..d"},
+               {"reconfigure  with OVERRIDE", "RECONFIGURE WITH OVERRIDE"},
+               {"disk   reinit name = 'x'", "DISK reinit name = 'x'"},
+               {"raiserror   20001 'x'", "RAISERROR 20001 'x'"},
+               {"declare @a int , @@b int", "DECLARE @a int,@@b int"}};
+  for (const auto& c : cases) {
+    Parsed parsed(2, c.text);
+    ASSERT_EQ(parsed.ok, 1) << c.text;
+    char output[128] = "";
+    TreeWalkDLL_StrWriteTree(TreeWalkDLL_GetTsqlTreeId(), output, sizeof output, parsed.info.TreeRoot);
+    EXPECT_STREQ(output, c.packed);
+  }
+}
+
 TEST(CorpusTest, CleanupCallbackDropsTheLoadedTreeBeforeTheNextParse) {
   TSQLinfo first{};
   ASSERT_EQ(ParseForestDLL_AnalyzeTSQL(2, &first, nullptr, 0, kTrigger,

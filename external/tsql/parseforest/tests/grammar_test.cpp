@@ -101,7 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"select convert(char(10), getdate(), 101), -@a * (2 + 3)",
                    "30055(30044(K:SELECT - 9022L(9013(K:CONVERT X:( 9020L(9013(I:char X:( 9020L(C:10) X:)) "
                    "3(X:, 9013(I:getdate X:( - X:))) 3(X:, C:101)) X:)) 3(X:, 9010(9011(X:- I:@a) X:* "
-                   "9012(X:( 9010(C:2 X:+ C:3) X:))))) - - - - - - - -))"}),
+                   "9012(X:( 9010(C:2 X:+ C:3) X:))))) - - - - - - - -))"},
+        GoldenCase{"select a from t union all select b from u",
+                   "30055(2110(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
+                   "- - - - - -) K:UNION K:ALL 30044(K:SELECT - 9022L(I:b) - "
+                   "2143(K:FROM 9023L(2144(9102(I:u) - - - - -))) - - - - - -)))"},
+        GoldenCase{"select a from t order by a compute sum(a) by a",
+                   "30055(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - "
+                   "2109(K:ORDER K:BY 9020L(2106(I:a -))) 2111(K:COMPUTE 9020L(2107(K:SUM X:( - I:a X:))) "
+                   "9020(K:BY 9020L(I:a))) -))"},
+        GoldenCase{"select a from t for browse",
+                   "30055(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
+                   "- - - - - 2114(K:FOR K:BROWSE)))"},
+        GoldenCase{"reconfigure with override", "30051(K:RECONFIGURE 2165(K:WITH I:override))"},
+        GoldenCase{"disk reinit name = 'd1', vdevno = 3",
+                   "30028(K:DISK I:reinit 9024L(2154(I:name X:= C:'d1') 3(X:, 2154(I:vdevno X:= C:3))))"},
+        GoldenCase{"readtext t.c @p 0 10 holdlock using chars",
+                   "30049(K:READTEXT 9001(I:t X:. I:c) I:@p C:0 C:10 K:HOLDLOCK 2156(K:USING I:chars))"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
