@@ -132,6 +132,18 @@ TEST_F(DropStepTest, RepositoryStatusAndFailures) {
   EXPECT_EQ(DrainErrorNumbers(), std::vector<int>{25});
 }
 
+TEST_F(DropStepTest, OwnerNotFoundOnTheServer) {
+  params.DropExisting = 1;
+  params.QualifyOwner = 1;
+  params.TSqlVersion = TSQL_SYBASE_49;
+  EXPECT_EQ(SybTbls_MakeTSQL_DropTable(&params), 1);
+  EXPECT_EQ(
+      Contents().substr(0, Contents().find("BEGIN")),
+      "IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='orders') AND (type='U') AND "
+      "(uid=user_id(/* no owner found */) )\r\n");
+  EXPECT_NE(Contents().find("    DROP TABLE ..orders\r\n"), std::string::npos);
+}
+
 TEST_F(DropStepTest, RebindRulesAndDefaults) {
   params.DatabaseAbsent = 1;
   EXPECT_EQ(SybTbls_MakeTSQL_RebindRulesDefaults(&params), 0);
