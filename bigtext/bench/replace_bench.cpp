@@ -1,6 +1,8 @@
 // Speed of the replacement loops on large texts: _hstrNreplace of a 4-byte
 // pattern by an 8-byte one at every 100th byte, against a std::string
-// rebuild of the same result, and _hstrmultireplace with 20 couples.
+// rebuild of the same result, and _hstrmultireplace with 20 couples (also
+// at 64 MB, where neither size stays in the processor's cache between its
+// 20 passes).
 #include <benchmark/benchmark.h>
 #include <bigtext/bigtext.h>
 
@@ -97,4 +99,4 @@ void BM_MultiReplace(benchmark::State& state) {
 
 BENCHMARK(BM_NReplace)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdStringRebuild)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MultiReplace)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiReplace)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);

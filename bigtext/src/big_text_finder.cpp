@@ -48,18 +48,32 @@ const char* Finder::Find(const char* from, const char* end) const {
   const size_t m = length_;
   const __m128i first = _mm_set1_epi8(pattern_[0]);
   const __m128i last = _mm_set1_epi8(pattern_[m - 1]);
-  size_t i = 0;
-  for (; i + m - 1 + 16 <= n; i += 16) {
-    const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + m - 1));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
-    while (mask) {
-      const char* at = from + i + __builtin_ctz(mask);
-      if (InnerMatches(at)) return at;
-      mask &= mask - 1;
+  const auto candidates = [&](size_t at) {
+    const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + m - 1));
+    return _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last));
+  };
+  // The starts of one block whose candidate mask is `mask`, in order.
+  const auto check = [&](size_t at, unsigned mask) -> const char* {
+    for (; mask; mask &= mask - 1) {
+      const char* start = from + at + __builtin_ctz(mask);
+      if (InnerMatches(start)) return start;
     }
+    return nullptr;
+  };
+  size_t i = 0;
+  // Four blocks at a time; only a group that holds a candidate is looked into.
+  for (; i + m - 1 + 64 <= n; i += 64) {
+    const __m128i c0 = candidates(i), c1 = candidates(i + 16), c2 = candidates(i + 32),
+                  c3 = candidates(i + 48);
+    if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3)))) continue;
+    const __m128i blocks[4] = {c0, c1, c2, c3};
+    for (size_t b = 0; b < 4; ++b)
+      if (const char* found = check(i + 16 * b, static_cast<unsigned>(_mm_movemask_epi8(blocks[b]))))
+        return found;
   }
+  for (; i + m - 1 + 16 <= n; i += 16)
+    if (const char* found = check(i, static_cast<unsigned>(_mm_movemask_epi8(candidates(i))))) return found;
   for (; i + m <= n; ++i)
     if (MatchesAt(from + i)) return from + i;
   return nullptr;
