@@ -38,6 +38,10 @@ ScriptParamsCheck CheckScriptParams(const ScriptParams* params);
 int32_t CreateDB_LoadOneObjTextEx(int32_t pass, void* connection, int32_t version, char kind, const char* name,
                                   int32_t checkRows, const char** text);
 
+// Forgets the previous mode, bits and step of the script driver (a fresh
+// script, as at load).
+void ResetScriptDriver();
+
 // Load and unload duties of the module (first attach, last detach).
 void RunFirstAttachDuties();
 void RunLastDetachDuties();

@@ -64,4 +64,17 @@ SCHEMAGEN_EXPORT void Common_StackTrace(CMarkerDescription* marker, int entering
 // number.
 SCHEMAGEN_EXPORT int32_t CreateDB_AddTSQLForErrors(ScriptParams* params, int32_t indent);
 
+// Script generation, called once per script part (mode '?', part bits
+// 0x1000000 | part) and once per table step (mode 'A', step bits
+// 0x2000000 | step): 0 or more success, -1 refused argument, part or step,
+// -2 busy or failed.
+SCHEMAGEN_EXPORT int32_t CreateDB_MakeSqlScript(ScriptParams* params, uint32_t bits, char mode,
+                                                OutputCallback output);
+// Runs one table step of a record that CreateDB_MakeSqlScript accepted.
+SCHEMAGEN_EXPORT int32_t CreateDB_MakeSqlScriptTable(ScriptParams* params, uint32_t stepBits);
+// Runs one script part (the lowest part bit), checking dialect and connection.
+SCHEMAGEN_EXPORT int32_t CreateDB_EnrichSqlScript(ScriptParams* params, uint32_t partBits);
+// Writes one script part into the script file.
+SCHEMAGEN_EXPORT int32_t CreateDB_AddTSQLScriptPart(ScriptParams* params, uint32_t part);
+
 }  // extern "C"
