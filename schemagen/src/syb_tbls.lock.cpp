@@ -26,7 +26,7 @@ constexpr uint32_t kUnlockBlockBegin = 0x1000100, kUnlockBlockEnd = 0x1000200;
 int32_t ContinueRepositoryBlock(ScriptParams* params, uint32_t endPart, uint32_t beginPart) {
   if (!ContinuationDue(kBlockReserve)) return 1;
   ContinuationLine(params->ScriptFile, "    /* Continuing... (%sstopped @ %lu bytes) */");
-  if (!Queries().addScriptPart) return -2;  // a build without the script parts
+  if (!Queries().addScriptPart) return -2;  // a test table without script parts
   int32_t result = Queries().addScriptPart(params, endPart);
   if (result < 0) return result;
   return Queries().addScriptPart(params, beginPart);

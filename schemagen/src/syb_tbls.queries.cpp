@@ -1,15 +1,12 @@
 // The default answers of the table steps: the module's own queries and
 // script parts.
 #include <schemagen/object_texts.h>
+#include <schemagen/schemagen.h>
 #include <schemagen/talk_mm.h>
 #include <sqlport/sqlport.h>
 
 #include "syb_tbls_queries.h"
 #include "talk_sst.h"
-
-// The script parts come with the script driver; until a build has them
-// the continuation of a repository block fails with -2.
-extern "C" __attribute__((weak)) int32_t CreateDB_AddTSQLScriptPart(ScriptParams* params, uint32_t part);
 
 namespace schemagen {
 namespace {

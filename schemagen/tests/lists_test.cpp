@@ -1,4 +1,6 @@
 #include <bigtext/maps.h>
+#include "file_contents.h"
+
 #include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <unistd.h>
@@ -180,15 +182,7 @@ class ScriptWritersTest : public ::testing::Test {
     close(params_.ScriptFile);
     unlink(path_);
   }
-  std::string Contents() const {
-    std::string all;
-    FILE* file = fopen(path_, "rb");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) all.append(buffer, n);
-    fclose(file);
-    return all;
-  }
+  std::string Contents() const { return schemagen::testing::ReadFileContents(path_); }
   // The error block at `indent` blanks with marker number `marker`.
   static std::string ErrorBlock(int indent, int marker) {
     std::string blanks(static_cast<size_t>(indent), ' ');

@@ -1,4 +1,6 @@
 #include <faultlog/fault_log.h>
+#include "file_contents.h"
+
 #include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <sqlshim/sqlshim.h>
@@ -44,15 +46,7 @@ class ScriptPartsTest : public schemagen::testing::FakeTargetTest {
     unlink(path_);
     FakeTargetTest::TearDown();
   }
-  std::string Contents() const {
-    std::string all;
-    FILE* file = fopen(path_, "rb");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) all.append(buffer, n);
-    fclose(file);
-    return all;
-  }
+  std::string Contents() const { return schemagen::testing::ReadFileContents(path_); }
   void Truncate() {
     ASSERT_EQ(ftruncate(fd_, 0), 0);
     lseek(fd_, 0, SEEK_SET);

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include "file_contents.h"
+
 #include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <unistd.h>
@@ -32,15 +34,7 @@ class ScriptFileTest : public ::testing::Test {
     close(fd_);
     unlink(path_);
   }
-  std::string Contents() const {
-    std::string all;
-    FILE* file = fopen(path_, "rb");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) all.append(buffer, n);
-    fclose(file);
-    return all;
-  }
+  std::string Contents() const { return schemagen::testing::ReadFileContents(path_); }
   char path_[64];
   int fd_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "table_steps_fixture.h"
 
+#include "file_contents.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -191,15 +193,7 @@ void TableStepTest::TearDown() {
   unlink(path);
 }
 
-std::string TableStepTest::Contents() const {
-  std::string all;
-  FILE* file = fopen(path, "rb");
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) all.append(buffer, n);
-  fclose(file);
-  return all;
-}
+std::string TableStepTest::Contents() const { return schemagen::testing::ReadFileContents(path); }
 
 std::string TableStepTest::Output() const { return OutputRecorder::All(); }
 
