@@ -45,8 +45,8 @@ TEST_F(EndToEndTest, WholeScriptMatchesGolden) {
   EXPECT_EQ(session.ScriptText(), golden);
   for (const ScriptSession::Call& call : session.calls) EXPECT_GE(call.result, 0) << call.what;
   EXPECT_TRUE(DrainErrorNumbers().empty());
-  // Progress of the datatype declarations and of the restore part.
-  EXPECT_EQ(OutputRecorder::All(), "UDTs:(.)...Constraints/ADD:(none)...");
+  // Progress of the drops, the datatype declarations and the restore.
+  EXPECT_EQ(OutputRecorder::All(), "Constraints/DROP:(..)...UDTs:(.)...Constraints/ADD:(.)...");
 }
 
 TEST_F(EndToEndTest, SecondScriptOfTheSameRunIsTheSame) {

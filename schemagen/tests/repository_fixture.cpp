@@ -205,6 +205,15 @@ void ServeShopRepository(tdsfake::Server& server) {
   ServeCodeType(server);
   server.OnLanguagePattern("^SELECT TAB\\.IdTab[^]*TAB\\.TabNam = 'cust'", Rows({Int("IdTab")}, {{"11"}}));
   server.OnLanguagePattern("^SELECT TAB\\.IdTab[^]*TAB\\.TabNam = 'ord'", Rows({Int("IdTab")}, {{"12"}}));
+  // On the server the outside table inv and the table ord reference cust:
+  // the drop of cust drops both constraints, the alter of ord writes its own
+  // again and the restore puts back the one of inv.
+  server.OnLanguagePattern(
+      "sysreferences[^]*object_id\\('shop\\.\\.cust'\\)",
+      Rows({Text("db"), Text("owner"), Text("table"), Text("constraint")},
+           {{"shop", "dbo", "inv", "fk_inv_cust"}, {"shop", "dbo", "ord", "fk_ord_cust"}}));
+  server.OnLanguagePattern("#i[^]*'fk_inv_cust'",
+                           Rows({Text("refing"), Text("refced")}, {{"shop", "cust"}, {"custid", "custid"}}));
   ServeEmptyCatalogue(server);
 }
 

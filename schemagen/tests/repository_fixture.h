@@ -57,7 +57,7 @@ class ScriptSession {
 
 // The small repository of the shop: the tables cust (id 11) and ord (id
 // 12), a foreign key from ord to cust, an index on ord and the user datatype
-// code_type; the target catalogue holds nothing the script must keep.
+// code_type; on the server the constraints of inv and ord reference cust.
 void ServeShopRepository(tdsfake::Server& server);
 // The tables of the shop, in the order the host takes them.
 std::vector<ScriptTable> ShopTables();

@@ -74,13 +74,35 @@ go
 
 IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='cust') AND (type='U') AND (uid=user_id()) )
 BEGIN
+  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects SO, ..sysconstraints SC WHERE (SO.name='fk_inv_cust') AND (SO.id=SC.constrid) AND (SC.status=64 /* 0x40:Ref.Constraint */) )
+  BEGIN
+    ALTER TABLE ..inv DROP CONSTRAINT fk_inv_cust
+    IF (@@error!=0) OR (@@trancount=2)
+    BEGIN
+      WHILE ( @@trancount > 0 ) ROLLBACK TRAN
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #1]'
+      WHILE ( @@trancount < 2 ) BEGIN TRAN
+    END
+  END
+
+  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects SO, ..sysconstraints SC WHERE (SO.name='fk_ord_cust') AND (SO.id=SC.constrid) AND (SC.status=64 /* 0x40:Ref.Constraint */) )
+  BEGIN
+    ALTER TABLE ..ord DROP CONSTRAINT fk_ord_cust
+    IF (@@error!=0) OR (@@trancount=2)
+    BEGIN
+      WHILE ( @@trancount > 0 ) ROLLBACK TRAN
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #2]'
+      WHILE ( @@trancount < 2 ) BEGIN TRAN
+    END
+  END
+
   IF (@@trancount<2)
   BEGIN
     DROP TABLE ..cust
     IF (@@error!=0) OR (@@trancount=2)
     BEGIN
       WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #1]'
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #3]'
       WHILE ( @@trancount < 2 ) BEGIN TRAN
     END
   END
@@ -118,7 +140,7 @@ BEGIN
     IF (@@error!=0) OR (@@trancount=2)
     BEGIN
       WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #2]'
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #4]'
       WHILE ( @@trancount < 2 ) BEGIN TRAN
     END
   END
@@ -158,7 +180,7 @@ BEGIN
   IF (@@error!=0) OR (@@trancount=2)
   BEGIN
     WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #3]'
+    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #5]'
     WHILE ( @@trancount < 2 ) BEGIN TRAN
   END
 END
@@ -176,7 +198,7 @@ BEGIN
   IF (@@error!=0) OR (@@trancount=2)
   BEGIN
     WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #4]'
+    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #6]'
     WHILE ( @@trancount < 2 ) BEGIN TRAN
   END
 END
@@ -190,7 +212,7 @@ BEGIN
   IF (@@error!=0) OR (@@trancount=2)
   BEGIN
     WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #5]'
+    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #7]'
     WHILE ( @@trancount < 2 ) BEGIN TRAN
   END
 
@@ -243,7 +265,7 @@ BEGIN
   IF (@@error!=0) OR (@@trancount=2)
   BEGIN
     WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #6]'
+    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #8]'
     WHILE ( @@trancount < 2 ) BEGIN TRAN
   END
 END
@@ -257,7 +279,7 @@ BEGIN
   IF (@@error!=0) OR (@@trancount=2)
   BEGIN
     WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #7]'
+    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #9]'
     WHILE ( @@trancount < 2 ) BEGIN TRAN
   END
 
@@ -312,7 +334,7 @@ BEGIN
     IF (@@error!=0) OR (@@trancount=2)
     BEGIN
       WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #8]'
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #10]'
       WHILE ( @@trancount < 2 ) BEGIN TRAN
     END
   END
@@ -351,7 +373,7 @@ BEGIN
     IF (@@error!=0) OR (@@trancount=2)
     BEGIN
       WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #9]'
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #11]'
       WHILE ( @@trancount < 2 ) BEGIN TRAN
     END
   END
@@ -367,7 +389,7 @@ BEGIN
     IF (@@error!=0) OR (@@trancount=2)
     BEGIN
       WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #10]'
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #12]'
       WHILE ( @@trancount < 2 ) BEGIN TRAN
     END
   END
@@ -411,7 +433,7 @@ BEGIN
     IF (@@error!=0) OR (@@trancount=2)
     BEGIN
       WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #11]'
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #13]'
       WHILE ( @@trancount < 2 ) BEGIN TRAN
     END
   END
@@ -447,7 +469,7 @@ BEGIN
     IF (@@error!=0) OR (@@trancount=2)
     BEGIN
       WHILE ( @@trancount > 0 ) ROLLBACK TRAN
-      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #12]'
+      PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #14]'
       WHILE ( @@trancount < 2 ) BEGIN TRAN
     END
   END
@@ -514,9 +536,26 @@ END
 go
 
 
-/* ------------------------------------------------------- */
-/* There are no constraints to be put back in their place. */
-/* ------------------------------------------------------- */
+/* ----------------------------------------------------------------------- */
+/* Now, we can put back in their place the constraints which needed to be  */
+/* temporarily removed in order to be able to drop modified tables.        */
+/* !! The contraints definitions were extracted from the SQL Server system */
+/*    catalog instead of Tavrel Repository because user had not required     */
+/*    this script touches any of the tables host of these constraints.     */
+/*    For the same reason, no update in VUDI occurs in instructions below  */
+/*    about the constraints going to be put back in their place.           */
+/* ----------------------------------------------------------------------- */
+IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM ..sysobjects WHERE (name='inv') AND (type='U') AND (uid=user_id()) )
+BEGIN
+  ALTER TABLE ..inv ADD CONSTRAINT fk_inv_cust FOREIGN KEY (custid) REFERENCES ..cust(custid)
+  IF (@@error!=0) OR (@@trancount=2)
+  BEGIN
+    WHILE ( @@trancount > 0 ) ROLLBACK TRAN
+    PRINT '  ==>ERROR: Whole batch cancelled, sorry. [Marker #15]'
+    WHILE ( @@trancount < 2 ) BEGIN TRAN
+  END
+END
+go
 
 IF (@@trancount=2)
 BEGIN
