@@ -1,11 +1,13 @@
 // The host's whole sequence of script calls over a repository of 100 and of
 // 500 tables served by tdsfake. Ratio runs both sizes in turn in one run and
-// reports the cost of 500 tables over that of 100 (the target is at most 5.5).
+// reports the cost of 500 tables over that of 100 (the target is at most
+// 5.5), in wall time and in CPU time of the process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 #include "repository_fixture.h"
@@ -38,11 +40,25 @@ bool WholeScript(const std::vector<ScriptTable>& tables) {
                      [](const ScriptSession::Call& call) { return call.result >= 0; });
 }
 
-double SecondsOf(const std::vector<ScriptTable>& tables) {
+// CPU seconds of the whole process: the generator and the server's threads.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+struct Cost {
+  double wall = -1.0, cpu = -1.0;
+};
+
+Cost CostOf(const std::vector<ScriptTable>& tables) {
   auto start = std::chrono::steady_clock::now();
+  double cpuStart = ProcessSeconds();
   bool ok = WholeScript(tables);
-  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  return ok ? spent.count() : -1.0;
+  double cpu = ProcessSeconds() - cpuStart;
+  std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  if (!ok) return {};
+  return {wall.count(), cpu};
 }
 
 void BM_WholeScript(benchmark::State& state) {
@@ -58,25 +74,27 @@ void BM_WholeScript(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeScript)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The best of several alternated runs of each size.
+// The best of several alternated runs of each size, in wall time and in
+// CPU time of the whole process.
 void BM_Ratio500To100(benchmark::State& state) {
   const auto small = schemagen::testing::UniformTables(100);
   const auto large = schemagen::testing::UniformTables(500);
-  double best100 = std::numeric_limits<double>::max(), best500 = best100;
+  Cost best100{1e9, 1e9}, best500{1e9, 1e9};
   for (auto _ : state) {
-    double t100 = SecondsOf(small), t500 = SecondsOf(large);
-    if (t100 < 0 || t500 < 0) {
+    Cost c100 = CostOf(small), c500 = CostOf(large);
+    if (c100.wall < 0 || c500.wall < 0) {
       state.SkipWithError("a script call failed");
       return;
     }
-    best100 = std::min(best100, t100);
-    best500 = std::min(best500, t500);
+    best100 = {std::min(best100.wall, c100.wall), std::min(best100.cpu, c100.cpu)};
+    best500 = {std::min(best500.wall, c500.wall), std::min(best500.cpu, c500.cpu)};
   }
-  state.counters["ms_100"] = best100 * 1000;
-  state.counters["ms_500"] = best500 * 1000;
-  state.counters["ratio"] = best500 / best100;
+  state.counters["ms_100"] = best100.wall * 1000;
+  state.counters["ms_500"] = best500.wall * 1000;
+  state.counters["ratio"] = best500.wall / best100.wall;
+  state.counters["cpu_ratio"] = best500.cpu / best100.cpu;
 }
-BENCHMARK(BM_Ratio500To100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Ratio500To100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

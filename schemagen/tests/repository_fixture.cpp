@@ -166,7 +166,7 @@ std::vector<tdsfake::Row> OrdColumns() {
 // code_type is a char(4) that does not allow NULL.
 void ServeCodeType(tdsfake::Server& server) {
   server.OnLanguagePattern(
-      "DTP1\\.DtpNam='code_type'",
+      "^SELECT DTP2\\.DtpNam[^]*DTP1\\.DtpNam='code_type'",
       Rows({Text("DtpNam"), Byte("DtpLen"), Byte("DtpPrc"), Byte("DtpScl"), Byte("DtpNul"), Byte("Identity")},
            {{"char", "4", "0", "0", "0", "0"}}));
 }
@@ -228,18 +228,18 @@ std::vector<ScriptTable> UniformTables(int count) {
 }
 
 void ServeUniformRepository(tdsfake::Server& server) {
-  server.OnLanguagePattern("FROM VUDI\\.\\.Col COL, VUDI\\.\\.Dtp DTP",
-                           Rows(ColumnsInfoColumns(), OrdColumns()));
+  // Anchored patterns, so that the server's matching costs little.
+  server.OnLanguagePattern("^SELECT COL\\.ColNam, DTP\\.DtpNam, ", Rows(ColumnsInfoColumns(), OrdColumns()));
   server.OnLanguagePattern("^SELECT COL\\.ColNam\r\n  FROM VUDI\\.\\.Col COL ",
                            Rows({Text("ColNam")}, {{"ordno"}}));
   server.OnLanguagePattern("^SELECT COL\\.ColNam, COL\\.ColNul\r\n",
                            Rows({Text("ColNam"), Byte("ColNul")}, {{"ordno", "0"}}));
-  server.OnLanguagePattern("FROM VUDI\\.\\.Idx IDX",
+  server.OnLanguagePattern("^SELECT IDX\\.IdIdx, ",
                            Rows({Int("IdIdx"), Text("IdxNam"), Int("IdxNat")}, {{"21", "by_custid", "0"}}));
-  server.OnLanguagePattern("INSERT #REF[^]*\\(ACCa\\.IdClr = ",
+  server.OnLanguagePattern("^ CREATE TABLE #REF [^]*\\(ACCa\\.IdClr = ",
                            Couples({{"fk_to_first", "custid", "shop", "t0001", "ordno"}}));
-  server.OnLanguagePattern("INSERT #REF[^]*\\(ACCb\\.IdCle = ", Couples({}));
-  server.OnLanguagePattern("FROM VUDI\\.\\.IdxCol IDXCOL, VUDI\\.\\.Col COL",
+  server.OnLanguagePattern("^ CREATE TABLE #REF [^]*\\(ACCb\\.IdCle = ", Couples({}));
+  server.OnLanguagePattern("^SELECT COL\\.ColNam\r\n  FROM VUDI\\.\\.IdxCol ",
                            Rows({Text("ColNam")}, {{"custid"}}));
   ServeCodeType(server);
   server.OnLanguagePattern("^SELECT TAB\\.IdTab", Rows({Int("IdTab")}, {{"1001"}}));
