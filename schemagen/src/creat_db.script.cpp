@@ -147,7 +147,7 @@ int32_t WriteHeader(ScriptParams* params) {
   }
   APPEND(file, "/* Batch T-SQL version: ");
   APPEND(file, VersionText(params->TSqlVersion));
-  APPEND_CRLF(file, " */\r\n");
+  APPEND_CRLF(file, " */\r\n\r\n");
   if (params->UpdateRepository == 0) {
     Lines(
         file,

@@ -39,27 +39,12 @@ class EndToEndTest : public ::testing::Test {
 
 std::string Golden() { return ReadFile(std::string(SCHEMAGEN_GOLDEN_DIR) + "/shop_script.sql"); }
 
-// The golden header has two empty lines after its version banner, the
-// header part writes one: the whole comparison waits for that fix.
-TEST_F(EndToEndTest, DISABLED_WholeScriptMatchesGolden) {
+TEST_F(EndToEndTest, WholeScriptMatchesGolden) {
   testing::ServeShopRepository(session.server);
   session.RunHostSequence(testing::ShopTables());
   const std::string golden = Golden();
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(session.ScriptText(), golden);
-}
-
-// Everything from the first batch after the version banner on.
-TEST_F(EndToEndTest, ScriptPastTheBannerMatchesGolden) {
-  testing::ServeShopRepository(session.server);
-  session.RunHostSequence(testing::ShopTables());
-  const std::string script = session.ScriptText(), golden = Golden();
-  const std::string firstBatch = "/* Warn the user if the source/target";
-  ASSERT_NE(golden.find(firstBatch), std::string::npos);
-  ASSERT_NE(script.find(firstBatch), std::string::npos) << script;
-  EXPECT_EQ(script.substr(script.find(firstBatch)), golden.substr(golden.find(firstBatch)));
-  EXPECT_EQ(script.substr(0, script.find("/* Batch T-SQL version: System-10 */\r\n")),
-            golden.substr(0, golden.find("/* Batch T-SQL version: System-10 */\r\n")));
   for (const ScriptSession::Call& call : session.calls) EXPECT_GE(call.result, 0) << call.what;
   EXPECT_TRUE(DrainErrorNumbers().empty());
   // Progress of the drops, the datatype declarations and the restore.

@@ -87,7 +87,7 @@ TEST_F(ScriptPartsTest, HeaderWithBoxUseAndWarnings) {
       "\r\n/*" +
           minus + "*/\r\n/* @(#)Batch file name: build.sql */\r\n/*" + minus +
           "*/\r\n\r\n"
-          "/* Batch T-SQL version: System-10 */\r\n\r\n"
+          "/* Batch T-SQL version: System-10 */\r\n\r\n\r\n"
           "/* Go into the target database */\r\nUSE shop\r\ngo\r\n\r\n\r\n"
           "/* Warn the user if the source/target database names differ - wait a bit to let user cancel the "
           "batch "
@@ -117,7 +117,7 @@ TEST_F(ScriptPartsTest, HeaderWithoutRepositoryUpdateWarnsAndWaits) {
   params_.TSqlVersion = 5;
   ASSERT_EQ(CreateDB_EnrichSqlScript(&params_, 0x1000001), 1);
   const std::string text = Contents();
-  EXPECT_EQ(text.rfind("/*NO VUDI UPDATE*/\r\n\r\n/* Batch T-SQL version: 6.5 */\r\n\r\n", 0), 0u);
+  EXPECT_EQ(text.rfind("/*NO VUDI UPDATE*/\r\n\r\n/* Batch T-SQL version: 6.5 */\r\n\r\n\r\n", 0), 0u);
   EXPECT_NE(
       text.find("  PRINT  '==>WARNING: \"VUDI\" will not be updated by this batch on its own ! You have 10 "
                 "seconds'\r\n"),
