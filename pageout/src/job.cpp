@@ -3,6 +3,7 @@
 // status dialog's procedure.
 #include "job.h"
 
+#include <win/dialogs.h>
 #include <win/gdi_print.h>
 #include <win/kernel.h>
 
@@ -13,9 +14,11 @@
 namespace pageout {
 namespace {
 
-constexpr UINT kInitDialog = 0x0110;  // WM_INITDIALOG
-constexpr UINT kCommand = 0x0111;     // WM_COMMAND
-constexpr WPARAM kCancel = 2;         // IDCANCEL
+// Controls of the status dialog.
+constexpr int kTitleText = 201;
+constexpr int kDeviceText = 202;
+constexpr int kPortText = 203;
+constexpr int kPageText = 204;
 constexpr size_t kMaxProperties = 50;
 constexpr size_t kMaxPropertyText = 127;
 constexpr size_t kBandLimit = 511;
@@ -136,6 +139,11 @@ bool StartPageIfNeeded() {
   if (j.pageStarted) return true;
   if (StartPage(j.dc) <= 0) return false;
   j.pageStarted = true;
+  if (j.dialog) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Page %ld", static_cast<long>(j.page));
+    SetDlgItemText(j.dialog, kPageText, text);
+  }
   j.cursor = j.top + j.headerHeight;
   SetUpMapping(j.dc);
   return true;
@@ -208,8 +216,13 @@ int prn_Start(HWND parent, HINSTANCE instance, LPCSTR dialogTemplate, LPCSTR tit
     return 0;
   }
   SetAbortProc(j.dc, AbortProc);
-  // The status dialog needs the window layer's dialogs; until then the job
-  // prints without one (and so without its Cancel button).
+  // Without its template the job prints without the dialog (and its Cancel).
+  EnableWindow(parent, FALSE);
+  j.dialog = CreateDialog(instance, dialogTemplate, parent, PrintDlgProc);
+  if (j.dialog) {
+    ShowWindow(j.dialog, SW_SHOWNORMAL);
+    UpdateWindow(j.dialog);
+  }
   return 1;
 }
 
@@ -237,6 +250,10 @@ int prn_End(void) {
     }
     ResetAndDelete(j.dc);
   }
+  // After a Cancel the dialog has done this already; a job that failed
+  // otherwise still gives its parent back.
+  EnableWindow(j.parent, TRUE);
+  if (j.dialog) DestroyWindow(j.dialog);
   j.dc = nullptr;
   j.dialog = nullptr;
   j.open = false;
@@ -310,15 +327,36 @@ LONG prn_GetUsableHeight(void) {
 }
 
 BOOL AbortProc(HDC, int error) {
-  // Without the window layer's message queue there are no messages to pump.
-  return error == 0 && !job().cancelled ? TRUE : FALSE;
+  Job& j = job();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+    if (msg.message == WM_QUIT) {
+      // Left for the caller's own loop, which ends on it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!j.dialog || !IsDialogMessage(j.dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  return error == 0 && !j.cancelled ? TRUE : FALSE;
 }
 
-BOOL PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+intptr_t PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   Job& j = job();
-  if (message == kInitDialog) return TRUE;
-  if (message == kCommand && wParam == kCancel) {
+  if (message == WM_INITDIALOG) {
+    SetWindowText(dialog, "Printing");
+    SetDlgItemText(dialog, kTitleText, j.title);
+    SetDlgItemText(dialog, kDeviceText, j.device);
+    SetDlgItemText(dialog, kPortText, j.port);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && wParam == static_cast<WPARAM>(IDCANCEL)) {
     j.cancelled = true;
+    EnableWindow(j.parent, TRUE);
+    DestroyWindow(dialog);
     if (j.dialog == dialog) j.dialog = nullptr;
   }
   return FALSE;

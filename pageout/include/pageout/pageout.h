@@ -67,7 +67,7 @@ PAGEOUT_EXPORT LONG prn_GetUsableHeight(void);
 // The printer abort procedure: TRUE to go on printing.
 PAGEOUT_EXPORT BOOL AbortProc(HDC dc, int error);
 // The status dialog's procedure; its Cancel button cancels the job.
-PAGEOUT_EXPORT BOOL PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+PAGEOUT_EXPORT intptr_t PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- text zones ------------------------------------------------------------------
 // Tab positions and alignments (0 left, 1 right, 2 centred) are kept by
