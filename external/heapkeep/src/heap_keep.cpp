@@ -1,11 +1,14 @@
 // Memory handlers: allocation, release and the counts they keep.
 #include <heapkeep/heap_keep.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "chunk_cache.h"
 #include "handlers.h"
 
 namespace heapkeep {
@@ -19,35 +22,72 @@ std::vector<std::unique_ptr<Handler>>& Table() {
 
 int g_failAllocations = 0;
 
-size_t SizeClass(size_t size) { return (size + kGranule - 1) / kGranule; }
+// Starts a new chunk for the handler; false when there is no memory.
+bool StartChunk(Handler& handler) {
+  Chunk* chunk = TakeChunk();
+  if (chunk == nullptr) return false;
+  try {
+    handler.chunks.insert(std::lower_bound(handler.chunks.begin(), handler.chunks.end(), chunk), chunk);
+  } catch (const std::bad_alloc&) {
+    GiveBackChunk(chunk);
+    return false;
+  }
+  chunk->used = FirstBlockOf(chunk);
+  handler.current = chunk;
+  return true;
+}
 
 // A pooled block's header and data: a freed block of the class, else the
-// next bytes of the newest chunk.
-BlockHeader* TakePooled(Handler& handler, size_t size) {
-  size_t sizeClass = SizeClass(size);
+// next bytes of the current chunk.
+BlockHeader* TakePooled(Handler& handler, size_t sizeClass) {
   if (FreeBlock* block = handler.freeBlocks[sizeClass]) {
     handler.freeBlocks[sizeClass] = block->next;
     return HeaderOf(block);
   }
   size_t bytes = sizeof(BlockHeader) + sizeClass * kGranule;
-  if (handler.chunkNext == nullptr || static_cast<size_t>(handler.chunkEnd - handler.chunkNext) < bytes) {
-    void* chunk = std::malloc(kChunkBytes);
-    if (chunk == nullptr) return nullptr;
-    handler.chunks.push_back(chunk);
-    handler.chunkNext = static_cast<char*>(chunk);
-    handler.chunkEnd = handler.chunkNext + kChunkBytes;
+  Chunk* chunk = handler.current;
+  if (chunk == nullptr ||
+      static_cast<size_t>(reinterpret_cast<char*>(chunk) + kChunkBytes - chunk->used) < bytes) {
+    if (!StartChunk(handler)) return nullptr;
+    chunk = handler.current;
   }
-  auto* header = reinterpret_cast<BlockHeader*>(handler.chunkNext);
-  handler.chunkNext += bytes;
+  auto* header = reinterpret_cast<BlockHeader*>(chunk->used);
+  chunk->used += bytes;
   return header;
 }
 
-void Unlink(Handler& handler, BlockHeader* header) {
-  if (header->prev != nullptr)
-    header->prev->next = header->next;
-  else
-    handler.first = header->next;
-  if (header->next != nullptr) header->next->prev = header->prev;
+void* AllocPooled(Handler& handler, size_t size, const char* tag) {
+  BlockHeader* header = TakePooled(handler, SizeClass(size));
+  if (header == nullptr) return nullptr;
+  header->tag = tag;
+  header->word = PackLive(size, handler.nextSerial++);
+  std::memset(DataOf(header), 0, size);
+  return DataOf(header);
+}
+
+void* AllocLarge(Handler& handler, size_t size, const char* tag) {
+  auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
+  if (header == nullptr) return nullptr;
+  try {
+    handler.large.insert(header);
+  } catch (const std::bad_alloc&) {
+    std::free(header);
+    return nullptr;
+  }
+  header->size = size;
+  header->tag = tag;
+  header->serial = KeptSerial(handler.nextSerial++);
+  return DataOf(header);
+}
+
+// The live pooled block whose data starts at `block` in the handler's
+// chunk, or null when no such block is there.
+BlockHeader* LivePooled(Chunk* chunk, void* block) {
+  auto* data = static_cast<char*>(block);
+  char* first = FirstBlockOf(chunk) + sizeof(BlockHeader);
+  if (data < first || data >= chunk->used || (data - first) % kGranule != 0) return nullptr;
+  BlockHeader* header = HeaderOf(block);
+  return StateOf(header) == kLive ? header : nullptr;
 }
 
 }  // namespace
@@ -56,6 +96,10 @@ Handler* FindHandler(int32_t number) {
   auto& table = Table();
   if (number < 1 || static_cast<size_t>(number) > table.size()) return nullptr;
   return table[number - 1].get();
+}
+
+bool HoldsChunk(const Handler& handler, Chunk* chunk) {
+  return chunk == handler.current || std::binary_search(handler.chunks.begin(), handler.chunks.end(), chunk);
 }
 
 void FailAllocationsForTesting(int count) { g_failAllocations = count; }
@@ -67,64 +111,62 @@ using namespace heapkeep;
 extern "C" {
 
 int32_t HeapKeepDLL_AllocMemoryHandler(int32_t) {
-  auto& table = Table();
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (!table[i]) {
-      table[i] = std::make_unique<Handler>();
-      return static_cast<int32_t>(i + 1);
+  try {
+    auto& table = Table();
+    for (size_t i = 0; i < table.size(); ++i) {
+      if (!table[i]) {
+        table[i] = std::make_unique<Handler>();
+        return static_cast<int32_t>(i + 1);
+      }
     }
+    if (table.size() >= INT32_MAX - 1) return -1;
+    table.push_back(std::make_unique<Handler>());
+    return static_cast<int32_t>(table.size());
+  } catch (const std::bad_alloc&) {
+    return -1;
   }
-  if (table.size() >= INT32_MAX - 1) return -1;
-  table.push_back(std::make_unique<Handler>());
-  return static_cast<int32_t>(table.size());
 }
 
 int32_t HeapKeepDLL_GoodMemHandlerNo(int32_t handler) { return FindHandler(handler) != nullptr ? 1 : 0; }
 
 void* HeapKeepDLL_BytesAlloc(int32_t number, size_t size, uint32_t flags, const char* tag) {
   Handler* handler = FindHandler(number);
-  if (handler == nullptr || flags != 0 || size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
+  if (handler == nullptr || flags != 0 || size > SIZE_MAX - sizeof(LargeHeader)) return nullptr;
   if (g_failAllocations > 0) {
     --g_failAllocations;
     return nullptr;
   }
-  bool pooled = size <= kLargestPooled;
-  BlockHeader* header = pooled ? TakePooled(*handler, size)
-                               : static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-  if (header == nullptr) return nullptr;
-  std::memset(DataOf(header), 0, size);
-  header->prev = nullptr;
-  header->size = size;
-  header->tag = tag;
-  header->magic = pooled ? kLivePooled : kLiveLarge;
-  header->handler = number;
-  header->serial = handler->nextSerial++;
-  header->next = handler->first;
-  if (handler->first != nullptr) handler->first->prev = header;
-  handler->first = header;
+  void* block = size <= kLargestPooled ? AllocPooled(*handler, size, tag) : AllocLarge(*handler, size, tag);
+  if (block == nullptr) return nullptr;
   ++handler->balance;
   handler->bytes += size;
-  return DataOf(header);
+  return block;
 }
 
 int32_t HeapKeepDLL_BytesFree(int32_t number, void* block, uint32_t, const char*) {
   Handler* handler = FindHandler(number);
   if (handler == nullptr || block == nullptr) return 0;
-  BlockHeader* header = HeaderOf(block);
-  if ((header->magic != kLivePooled && header->magic != kLiveLarge) || header->handler != number) return 0;
-  Unlink(*handler, header);
-  --handler->balance;
-  handler->bytes -= header->size;
-  if (header->magic == kLiveLarge) {
-    header->magic = 0;
-    std::free(header);
+  Chunk* chunk = ChunkOf(block);
+  if (HoldsChunk(*handler, chunk)) {
+    BlockHeader* header = LivePooled(chunk, block);
+    if (header == nullptr) return 0;
+    size_t size = SizeOf(header);
+    header->word = (header->word & ~kStateMask) | kFree;
+    auto* freed = static_cast<FreeBlock*>(block);
+    size_t sizeClass = SizeClass(size);
+    freed->next = handler->freeBlocks[sizeClass];
+    handler->freeBlocks[sizeClass] = freed;
+    --handler->balance;
+    handler->bytes -= size;
     return 1;
   }
-  header->magic = 0;
-  auto* freed = static_cast<FreeBlock*>(block);
-  size_t sizeClass = SizeClass(header->size);
-  freed->next = handler->freeBlocks[sizeClass];
-  handler->freeBlocks[sizeClass] = freed;
+  auto found = handler->large.find(LargeHeaderOf(block));
+  if (found == handler->large.end()) return 0;
+  LargeHeader* header = *found;
+  handler->large.erase(found);
+  --handler->balance;
+  handler->bytes -= header->size;
+  std::free(header);
   return 1;
 }
 
@@ -142,12 +184,8 @@ int32_t HeapKeepDLL_RAMusage(int32_t number) {
 int32_t HeapKeepDLL_FreeMemoryHandler(int32_t number) {
   Handler* handler = FindHandler(number);
   if (handler == nullptr) return 0;
-  for (BlockHeader* header = handler->first; header != nullptr;) {
-    BlockHeader* next = header->next;
-    if (header->magic == kLiveLarge) std::free(header);
-    header = next;
-  }
-  for (void* chunk : handler->chunks) std::free(chunk);
+  for (LargeHeader* header : handler->large) std::free(header);
+  for (Chunk* chunk : handler->chunks) GiveBackChunk(chunk);
   Table()[number - 1].reset();
   return 1;
 }

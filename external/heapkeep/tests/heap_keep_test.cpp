@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <heapkeep/heap_keep.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +99,115 @@ TEST(HeapKeepTest, LeakReportListsLiveBlocksOldestFirst) {
   EXPECT_EQ(report, expected);
   EXPECT_EQ(HeapKeepDLL_ReportCheks(h, ""), 0);
   EXPECT_EQ(HeapKeepDLL_ReportCheks(h, "no-such-dir/leak.txt"), 0);
+  EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
+}
+
+// Blocks of every kind (empty, pooled, large) spread over several chunks.
+class HeapKeepManyBlocksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handler = HeapKeepDLL_AllocMemoryHandler(32);
+    ASSERT_GT(handler, 0);
+    for (size_t i = 0; i < 3000; ++i) {
+      size_t size = kSizes[i % std::size(kSizes)];
+      auto* block = static_cast<unsigned char*>(HeapKeepDLL_BytesAlloc(handler, size, 0, "many"));
+      ASSERT_NE(block, nullptr);
+      for (size_t j = 0; j < size; ++j) ASSERT_EQ(block[j], 0) << "block " << i << " byte " << j;
+      if (size > 0) std::memset(block, 0xee, size);
+      blocks.push_back(block);
+      bytes += size;
+    }
+  }
+  void TearDown() override { EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(handler), 1); }
+
+  static constexpr size_t kSizes[] = {0, 1, 8, 16, 17, 56, 100, 512, 513, 5000};
+  int32_t handler = -1;
+  std::vector<unsigned char*> blocks;
+  size_t bytes = 0;
+};
+
+TEST_F(HeapKeepManyBlocksTest, CountsFollowEveryBlockAndReleaseBalances) {
+  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 3000);
+  EXPECT_EQ(HeapKeepDLL_RAMusage(handler), static_cast<int32_t>(bytes));
+  for (size_t i = 0; i < blocks.size(); i += 2)
+    ASSERT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 1);
+  for (size_t i = 1; i < blocks.size(); i += 2)
+    ASSERT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 1);
+  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 0);
+  EXPECT_EQ(HeapKeepDLL_RAMusage(handler), 0);
+}
+
+TEST_F(HeapKeepManyBlocksTest, ReusedBlocksComeBackZeroFilled) {
+  for (size_t i = 0; i < 20; ++i) HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr);
+  for (size_t i = 0; i < 20; ++i) {
+    size_t size = kSizes[i % std::size(kSizes)];
+    auto* block = static_cast<unsigned char*>(HeapKeepDLL_BytesAlloc(handler, size, 0, nullptr));
+    ASSERT_NE(block, nullptr);
+    for (size_t j = 0; j < size; ++j) ASSERT_EQ(block[j], 0) << "size " << size << " byte " << j;
+  }
+  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 3000);
+}
+
+TEST_F(HeapKeepManyBlocksTest, BlocksNotLiveInTheHandlerAreRefused) {
+  int32_t other = HeapKeepDLL_AllocMemoryHandler(32);
+  int local = 0;
+  struct Case {
+    const char* what;
+    void* block;
+  } cases[] = {
+      {"another handler's pooled block", HeapKeepDLL_BytesAlloc(other, 24, 0, nullptr)},
+      {"another handler's large block", HeapKeepDLL_BytesAlloc(other, 2000, 0, nullptr)},
+      {"a pointer inside a pooled block", blocks[4] + 16},
+      {"a pointer inside a large block", blocks[9] + 16},
+      {"memory of no handler", &local},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeapKeepDLL_BytesFree(handler, c.block, 0, nullptr), 0) << c.what;
+  for (size_t i : {3, 9}) {
+    EXPECT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 1);
+    EXPECT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 0) << "freed twice, size " << kSizes[i];
+  }
+  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 2998);
+  EXPECT_EQ(HeapKeepDLL_GetBalance(other), 2);
+  EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(other), 1);
+}
+
+TEST_F(HeapKeepManyBlocksTest, LeakReportListsEveryLiveBlockInAllocationOrder) {
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (i % 7 != 0) HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr);
+  }
+  ASSERT_EQ(HeapKeepDLL_ReportCheks(handler, "many_leaks.txt"), 1);
+  std::istringstream report(ReadFile("many_leaks.txt"));
+  std::string line;
+  std::getline(report, line);
+  size_t liveBytes = 0;
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < blocks.size(); i += 7) {
+    size_t size = kSizes[i % std::size(kSizes)];
+    liveBytes += size;
+    expected.push_back("block " + std::to_string(i + 1) + ": " + std::to_string(size) +
+                       " bytes, tag \"many\"");
+  }
+  EXPECT_EQ(line, "memory handler " + std::to_string(handler) + ": " + std::to_string(expected.size()) +
+                      " live blocks, " + std::to_string(liveBytes) + " bytes");
+  for (const std::string& start : expected) {
+    ASSERT_TRUE(std::getline(report, line));
+    EXPECT_EQ(line.substr(0, start.size()), start);
+  }
+  EXPECT_FALSE(std::getline(report, line)) << line;
+}
+
+TEST(HeapKeepTest, FreeingAnEmptyBlockLeavesItsNeighboursListed) {
+  int32_t h = HeapKeepDLL_AllocMemoryHandler(32);
+  void* empty = HeapKeepDLL_BytesAlloc(h, 0, 0, "empty");
+  void* middle = HeapKeepDLL_BytesAlloc(h, 8, 0, "middle");
+  ASSERT_NE(HeapKeepDLL_BytesAlloc(h, 8, 0, "last"), nullptr);
+  ASSERT_EQ(HeapKeepDLL_BytesFree(h, empty, 0, nullptr), 1);
+  ASSERT_EQ(HeapKeepDLL_BytesFree(h, middle, 0, nullptr), 1);
+  ASSERT_EQ(HeapKeepDLL_ReportCheks(h, "empty_block.txt"), 1);
+  EXPECT_EQ(ReadFile("empty_block.txt"), "memory handler " + std::to_string(h) +
+                                             ": 1 live blocks, 8 bytes\n"
+                                             "block 3: 8 bytes, tag \"last\", data 00 00 00 00 00 00 00 00 "
+                                             "|........|\n");
   EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
 }
 

@@ -1,0 +1,41 @@
+// The process's spare chunks.
+#include "chunk_cache.h"
+
+#include <cstdlib>
+
+namespace heapkeep {
+namespace {
+
+// At most this many spare chunks (16 MiB) are kept.
+constexpr size_t kMostSpareChunks = 256;
+
+struct SpareChunk {
+  SpareChunk* next;
+};
+
+SpareChunk* g_spare = nullptr;
+size_t g_spareCount = 0;
+
+}  // namespace
+
+Chunk* TakeChunk() {
+  if (SpareChunk* spare = g_spare) {
+    g_spare = spare->next;
+    --g_spareCount;
+    return reinterpret_cast<Chunk*>(spare);
+  }
+  return static_cast<Chunk*>(std::aligned_alloc(kChunkBytes, kChunkBytes));
+}
+
+void GiveBackChunk(Chunk* chunk) {
+  if (g_spareCount >= kMostSpareChunks) {
+    std::free(chunk);
+    return;
+  }
+  auto* spare = reinterpret_cast<SpareChunk*>(chunk);
+  spare->next = g_spare;
+  g_spare = spare;
+  ++g_spareCount;
+}
+
+}  // namespace heapkeep
