@@ -70,6 +70,21 @@ constexpr uint32_t kDeallocateStatement = 30022, kFetchStatement = 30026;
 constexpr uint32_t kValue = 407;
 constexpr uint32_t kUnion = 2110, kCompute = 2111, kBrowse = 2114;
 constexpr uint32_t kReconfigure = 30051, kDisk = 30028, kReadtext = 30049, kUsing = 2156;
+constexpr uint32_t kWritetext = 30067, kUpdatetext = 30063, kWithLog = 2207, kTextSource = 2208;
+constexpr uint32_t kAlterTable = 30003, kAlterAdd = 2209, kAlterDropConstraint = 2210, kAlterReplace = 2211;
+constexpr uint32_t kTableConstraint = 2212, kWithNocheck = 2213;
+constexpr uint32_t kGrant = 30027, kRevoke = 30052, kPermissions = 2214, kPermission = 2217, kOnObject = 2215;
+constexpr uint32_t kWithGrantOption = 2216, kGrantOptionFor = 2218;
+constexpr uint32_t kCreateView = 30017, kViewWith = 2219;
+constexpr uint32_t kCreateIndexStatement = 30014, kCreateIndex = 2220, kIndexOptions = 2221,
+                   kIndexSettings = 2222, kOnSegment = 2223;
+constexpr uint32_t kCreateRule = 30016, kCreateDefault = 30013;
+constexpr uint32_t kDump = 30021, kDumpOther = 30037, kLoad = 30046, kDevices = 2224, kDumpOptions = 2225;
+constexpr uint32_t kSetuser = 30057, kNoreset = 2226, kUpdateStatistics = 30062;
+constexpr uint32_t kInsertDefault = 4545, kInsertIntoDefault = 4546;
+
+// CREATE VIEW by dialect; Microsoft's WITH ENCRYPTION form has a label of its own.
+constexpr uint32_t kView49 = 2025, kViewSybase = 4018, kViewMicrosoft = 4513, kViewMicrosoftWith = 4514;
 
 // Labels that differ between the System 10/11 and the Microsoft grammars.
 struct CursorLabels {

@@ -28,6 +28,7 @@ struct SyntaxError {
 // Keywords that may begin a statement; a name never takes their place.
 bool StartsStatement(uint32_t code) {
   switch (code) {
+    case TSQL_KW_ALTER:
     case TSQL_KW_BEGIN:
     case TSQL_KW_BREAK:
     case TSQL_KW_CHECKPOINT:
@@ -39,30 +40,40 @@ bool StartsStatement(uint32_t code) {
     case TSQL_KW_DEALLOCATE:
     case TSQL_KW_DECLARE:
     case TSQL_KW_DELETE:
+    case TSQL_KW_DISK:
     case TSQL_KW_DROP:
+    case TSQL_KW_DUMP:
     case TSQL_KW_ELSE:
     case TSQL_KW_END:
     case TSQL_KW_EXEC:
     case TSQL_KW_EXECUTE:
     case TSQL_KW_FETCH:
     case TSQL_KW_GOTO:
+    case TSQL_KW_GRANT:
     case TSQL_KW_IF:
     case TSQL_KW_INSERT:
     case TSQL_KW_KILL:
+    case TSQL_KW_LOAD:
     case TSQL_KW_OPEN:
     case TSQL_KW_PRINT:
     case TSQL_KW_RAISERROR:
+    case TSQL_KW_READTEXT:
+    case TSQL_KW_RECONFIGURE:
     case TSQL_KW_RETURN:
+    case TSQL_KW_REVOKE:
     case TSQL_KW_ROLLBACK:
     case TSQL_KW_SAVE:
     case TSQL_KW_SELECT:
     case TSQL_KW_SET:
+    case TSQL_KW_SETUSER:
     case TSQL_KW_SHUTDOWN:
     case TSQL_KW_TRUNCATE:
     case TSQL_KW_UPDATE:
+    case TSQL_KW_UPDATETEXT:
     case TSQL_KW_USE:
     case TSQL_KW_WAITFOR:
     case TSQL_KW_WHILE:
+    case TSQL_KW_WRITETEXT:
       return true;
     default:
       return false;
@@ -111,7 +122,7 @@ bool IsClauseWord(uint32_t code) {
 
 class Parser {
  public:
-  Parser(const LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder)
+  Parser(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder)
       : tokens_(lex.tokens), comments_(lex.comments), dialect_(dialect), b_(builder) {}
 
   TSQL_ELT* Text() {
@@ -139,6 +150,17 @@ class Parser {
   }
   bool IsIdent(size_t ahead = 0) const { return Peek(ahead).kind == TokenKind::Ident; }
   bool IsVariable(size_t ahead = 0) const { return IsIdent(ahead) && Peek(ahead).text[0] == '@'; }
+  // An identifier that is neither a variable nor a label definition ("name:").
+  bool IsPlainName(size_t ahead = 0) const {
+    return IsIdent(ahead) && !IsVariable(ahead) && !IsChar(':', ahead + 1);
+  }
+  // Whether the current token cannot belong to the statement being read: the
+  // end, a keyword that starts a statement, or a label definition.
+  bool AtStatementEnd() const {
+    if (AtEnd()) return true;
+    if (Peek().kind == TokenKind::Keyword) return StartsStatement(Peek().code);
+    return IsIdent() && !IsVariable() && IsChar(':', 1);
+  }
   // Whether two tokens touch (no blank between them).
   bool Touching(size_t ahead) const { return Peek(ahead).start.offset == Peek(ahead - 1).end.offset; }
   // A keyword that may serve as a name (a column called "key", say).
@@ -288,11 +310,7 @@ class Parser {
     } else if (IsVariable()) {
       params = List(kParamList, [&] { return Parameter(); });
     }
-    TSQL_ELT* option = nullptr;
-    if (IsKw(TSQL_KW_WITH)) {
-      TSQL_ELT* with = Take();
-      option = N(kExecOption, {with, TakeName()});
-    }
+    TSQL_ELT* option = WithWord(kExecOption);
     TSQL_ELT* header = N(kProcHeader, {create, proc, name, group, params, option});
     TSQL_ELT* as = TakeKw(TSQL_KW_AS);
     return N(kProcedure, {header, as, Sequence(false)});
@@ -400,6 +418,7 @@ class Parser {
       case TSQL_KW_INSERT:
         return N(kInsertStatement, {Insert()});
       case TSQL_KW_UPDATE:
+        if (IsKw(TSQL_KW_STATISTICS, 1)) return UpdateStatistics();
         return N(kUpdateStatement, {Update()});
       case TSQL_KW_DELETE:
         return N(kDeleteStatement, {Delete()});
@@ -424,8 +443,18 @@ class Parser {
       case TSQL_KW_FETCH:
         return CursorStatement();
       case TSQL_KW_CREATE:
-        if (IsKw(TSQL_KW_TABLE, 1)) return CreateTable();
-        Fail("only CREATE TABLE may stand inside a batch or an object");
+        return Create();
+      case TSQL_KW_ALTER:
+        return AlterTable();
+      case TSQL_KW_GRANT:
+        return Grant();
+      case TSQL_KW_REVOKE:
+        return Revoke();
+      case TSQL_KW_DUMP:
+      case TSQL_KW_LOAD:
+        return DumpOrLoad();
+      case TSQL_KW_SETUSER:
+        return Setuser();
       case TSQL_KW_DROP:
         return Drop();
       case TSQL_KW_TRUNCATE: {
@@ -444,22 +473,14 @@ class Parser {
       }
       case TSQL_KW_SHUTDOWN: {
         TSQL_ELT* word = Take();
-        TSQL_ELT* with = nullptr;
-        if (IsKw(TSQL_KW_WITH)) {
-          TSQL_ELT* w = Take();
-          with = N(kExecOption, {w, TakeName()});
-        }
+        TSQL_ELT* with = WithWord(kExecOption);
         return N(kShutdown, {word, with});
       }
       case TSQL_KW_CHECKPOINT:
         return N(kCheckpoint, {Take()});
       case TSQL_KW_RECONFIGURE: {
         TSQL_ELT* word = Take();
-        TSQL_ELT* with = nullptr;
-        if (IsKw(TSQL_KW_WITH)) {
-          TSQL_ELT* w = Take();
-          with = N(kExecOption, {w, TakeName()});
-        }
+        TSQL_ELT* with = WithWord(kExecOption);
         return N(kReconfigure, {word, with});
       }
       case TSQL_KW_DISK: {
@@ -474,6 +495,10 @@ class Parser {
       }
       case TSQL_KW_READTEXT:
         return Readtext();
+      case TSQL_KW_WRITETEXT:
+        return Writetext();
+      case TSQL_KW_UPDATETEXT:
+        return Updatetext();
       case TSQL_KW_USE: {
         TSQL_ELT* word = Take();
         return N(kUse, {word, TakeName()});
@@ -513,6 +538,41 @@ class Parser {
     return N(kReadtext, {word, column, pointer, offset, size, lock, using_});
   }
 
+  // "WITH word" (RECOMPILE, LOG, NOWAIT...) as a node of the label, or null.
+  TSQL_ELT* WithWord(uint32_t label) {
+    if (!IsKw(TSQL_KW_WITH)) return nullptr;
+    TSQL_ELT* with = Take();
+    return N(label, {with, TakeName()});
+  }
+
+  // WRITETEXT table.column pointer [WITH LOG] data
+  TSQL_ELT* Writetext() {
+    TSQL_ELT* word = Take();
+    TSQL_ELT* column = QualifiedName();
+    TSQL_ELT* pointer = Expression();
+    TSQL_ELT* log = WithWord(kWithLog);
+    return N(kWritetext, {word, column, pointer, log, Expression()});
+  }
+
+  // UPDATETEXT table.column pointer offset length [WITH LOG]
+  //   [data | table.column pointer]
+  TSQL_ELT* Updatetext() {
+    TSQL_ELT* word = Take();
+    TSQL_ELT* column = QualifiedName();
+    TSQL_ELT* pointer = Expression();
+    TSQL_ELT* offset = Expression();
+    TSQL_ELT* length = Expression();
+    TSQL_ELT* log = WithWord(kWithLog);
+    TSQL_ELT* data = nullptr;
+    if (IsPlainName()) {
+      TSQL_ELT* source = QualifiedName();
+      data = N(kTextSource, {source, Expression()});
+    } else if (StartsValue()) {
+      data = Expression();
+    }
+    return N(kUpdatetext, {word, column, pointer, offset, length, log, data});
+  }
+
   TSQL_ELT* Block() {
     TSQL_ELT* begin = N(kBegin, {Take()});
     TSQL_ELT* body = Sequence(false);
@@ -541,6 +601,9 @@ class Parser {
 
   TSQL_ELT* Set() {
     TSQL_ELT* word = Take();
+    bool quotedIdentifier = dialect_ != Dialect::Sybase49 && IsWord("quoted_identifier") &&
+                            (IsKw(TSQL_KW_ON, 1) || IsKw(TSQL_KW_OFF, 1));
+    if (quotedIdentifier) QuoteIdentifiersAfter(at_ + 2, IsKw(TSQL_KW_ON, 1));
     Elts names{Peek().kind == TokenKind::Keyword ? Take() : TakeName()};
     while (IsChar(',') || (Peek().kind == TokenKind::Keyword && !IsKw(TSQL_KW_ON) && !IsKw(TSQL_KW_OFF) &&
                            !StartsStatement(Peek().code))) {
@@ -553,6 +616,16 @@ class Parser {
       value = Take();
     }
     return N(kSet, {word, N(kSetNames, names), value});
+  }
+
+  // From the token `from` on, double-quoted texts are identifiers (`on`) or
+  // strings, as SET QUOTED_IDENTIFIER makes them for the rest of the text.
+  void QuoteIdentifiersAfter(size_t from, bool on) {
+    for (size_t i = from; i < tokens_.size(); ++i) {
+      Token& token = tokens_[i];
+      if (token.kind == TokenKind::End || token.text[0] != '"') continue;
+      token.kind = on ? TokenKind::Ident : TokenKind::Constant;
+    }
   }
 
   // ---- EXECUTE ---------------------------------------------------------
@@ -588,11 +661,7 @@ class Parser {
     }
     TSQL_ELT* args = nullptr;
     if (StartsArgument()) args = List(kArgList, [&] { return Argument(); });
-    TSQL_ELT* option = nullptr;
-    if (IsKw(TSQL_KW_WITH)) {
-      TSQL_ELT* with = Take();
-      option = N(kExecOption, {with, TakeName()});
-    }
+    TSQL_ELT* option = WithWord(kExecOption);
     if (plain != 0 && semicolon == nullptr) return N(plain, {name, args, option});
     if (semicolon != nullptr) {
       return N(variable ? kExecVarGroup : kExecProcGroup, {name, semicolon, group, args, option});
@@ -758,16 +827,305 @@ class Parser {
     TSQL_ELT* create = Take();
     TSQL_ELT* table = Take();
     TSQL_ELT* name = QualifiedName();
-    TSQL_ELT* columns = ParenList(kColumnDefs, [&] {
-      Elts parts{TakeName(), Datatype()};
-      while (!AtEnd() && !IsChar(',') && !IsChar(')')) {
-        if (IsChar('(')) Fail("unexpected \"(\" in a column definition");
-        parts.push_back(Take());
-      }
-      return N(kColumnDef, parts);
-    });
+    TSQL_ELT* columns = ParenList(kColumnDefs, [&] { return ColumnDefinition(); });
     uint32_t label = dialect_ == Dialect::Sybase49 ? 2023 : dialect_ == Dialect::Microsoft6 ? 4511 : 4017;
     return N(kCreateTableStatement, {N(label, {create, table, name, columns})});
+  }
+
+  bool AtTableConstraint() const {
+    return IsKw(TSQL_KW_CONSTRAINT) || IsKw(TSQL_KW_PRIMARY) || IsKw(TSQL_KW_UNIQUE) ||
+           IsKw(TSQL_KW_FOREIGN) || IsKw(TSQL_KW_CHECK);
+  }
+
+  // A column (name, datatype, then the leaves of the rest) or a table
+  // constraint (its leaves), up to a "," or ")" outside parentheses.
+  TSQL_ELT* ColumnDefinition() {
+    Elts parts;
+    uint32_t label = kColumnDef;
+    if (AtTableConstraint()) {
+      if (dialect_ == Dialect::Sybase49) Fail("constraints are not part of this T-SQL version");
+      label = kTableConstraint;
+    } else {
+      parts.push_back(TakeName());
+      parts.push_back(Datatype());
+    }
+    LeavesOfItem(parts);
+    if (parts.empty()) Fail("column or constraint expected");
+    return N(label, parts);
+  }
+
+  // Takes leaves up to the statement's end, or a "," or ")" outside
+  // parentheses, or a word where `stop` says so; inner parentheses balance.
+  template <typename Stop>
+  void Leaves(Elts& leaves, Stop stop) {
+    int depth = 0;
+    while (!AtEnd()) {
+      if (depth == 0 && (IsChar(',') || IsChar(')') || AtStatementEnd() || stop())) break;
+      if (IsChar('(')) ++depth;
+      if (IsChar(')')) --depth;
+      leaves.push_back(Take());
+    }
+    if (depth > 0) Fail("\")\" expected");
+  }
+  void LeavesOfItem(Elts& leaves) {
+    Leaves(leaves, [] { return false; });
+  }
+
+  TSQL_ELT* Create() {
+    if (IsKw(TSQL_KW_TABLE, 1)) return CreateTable();
+    if (IsKw(TSQL_KW_VIEW, 1)) return CreateView();
+    if (IsKw(TSQL_KW_INDEX, 1) || IsKw(TSQL_KW_UNIQUE, 1) || IsKw(TSQL_KW_CLUSTERED, 1) ||
+        IsKw(TSQL_KW_NONCLUSTERED, 1))
+      return CreateIndex();
+    if (IsKw(TSQL_KW_RULE, 1) || IsKw(TSQL_KW_DEFAULT, 1)) {
+      bool rule = IsKw(TSQL_KW_RULE, 1);
+      TSQL_ELT* create = Take();
+      TSQL_ELT* kind = Take();
+      TSQL_ELT* name = QualifiedName();
+      TSQL_ELT* as = TakeKw(TSQL_KW_AS);
+      return N(rule ? kCreateRule : kCreateDefault,
+               {create, kind, name, as, rule ? Condition() : Expression()});
+    }
+    Fail(
+        "CREATE PROCEDURE and CREATE TRIGGER must begin the text; CREATE TABLE, VIEW, INDEX, RULE or DEFAULT "
+        "expected");
+  }
+
+  // CREATE VIEW name [(columns)] [WITH ENCRYPTION] AS select [WITH CHECK OPTION]
+  TSQL_ELT* CreateView() {
+    TSQL_ELT* create = Take();
+    TSQL_ELT* view = Take();
+    TSQL_ELT* name = QualifiedName();
+    TSQL_ELT* columns = IsChar('(') ? ParenList(kColumnList, [&] { return TakeName(); }) : nullptr;
+    if (IsKw(TSQL_KW_WITH) && dialect_ != Dialect::Microsoft6) Fail("\"AS\" expected");
+    TSQL_ELT* encryption = WithWord(kViewWith);
+    TSQL_ELT* as = TakeKw(TSQL_KW_AS);
+    TSQL_ELT* select = Union();
+    TSQL_ELT* check = nullptr;
+    if (IsKw(TSQL_KW_WITH)) {
+      TSQL_ELT* with = Take();
+      TSQL_ELT* checkWord = TakeKw(TSQL_KW_CHECK);
+      check = N(kViewWith, {with, checkWord, TakeKw(TSQL_KW_OPTION)});
+    }
+    if (encryption != nullptr) {
+      return N(kCreateView,
+               {N(kViewMicrosoftWith, {create, view, name, columns, encryption, as, select, check})});
+    }
+    uint32_t label = dialect_ == Dialect::Sybase49     ? kView49
+                     : dialect_ == Dialect::Microsoft6 ? kViewMicrosoft
+                                                       : kViewSybase;
+    return N(kCreateView, {N(label, {create, view, name, columns, as, select, check})});
+  }
+
+  // CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX name ON table (columns)
+  //   [WITH setting, ...] [ON segment]
+  TSQL_ELT* CreateIndex() {
+    TSQL_ELT* create = Take();
+    Elts options;
+    while (IsKw(TSQL_KW_UNIQUE) || IsKw(TSQL_KW_CLUSTERED) || IsKw(TSQL_KW_NONCLUSTERED))
+      options.push_back(Take());
+    TSQL_ELT* optionNode = options.empty() ? nullptr : N(kIndexOptions, options);
+    TSQL_ELT* index = TakeKw(TSQL_KW_INDEX);
+    TSQL_ELT* name = TakeName();
+    TSQL_ELT* on = TakeKw(TSQL_KW_ON);
+    TSQL_ELT* table = QualifiedName();
+    TSQL_ELT* columns = ParenList(kColumnList, [&] { return TakeName(); });
+    TSQL_ELT* settings = nullptr;
+    if (IsKw(TSQL_KW_WITH)) {
+      TSQL_ELT* with = Take();
+      settings = N(kIndexSettings, {with, List(kSetList, [&] {
+                                      TSQL_ELT* setting =
+                                          Peek().kind == TokenKind::Keyword ? Take() : TakeName();
+                                      if (!IsChar('=')) return setting;
+                                      TSQL_ELT* equals = Take();
+                                      return N(kSetItem, {setting, equals, Expression()});
+                                    })});
+    }
+    TSQL_ELT* segment = nullptr;
+    if (IsKw(TSQL_KW_ON)) {
+      TSQL_ELT* segmentOn = Take();
+      segment = N(kOnSegment, {segmentOn, TakeName()});
+    }
+    return N(kCreateIndexStatement,
+             {N(kCreateIndex, {create, optionNode, index, name, on, table, columns, settings, segment})});
+  }
+
+  // ALTER TABLE name [WITH NOCHECK] {ADD column or constraint, ... |
+  //   DROP CONSTRAINT name, ... | REPLACE column DEFAULT value}
+  TSQL_ELT* AlterTable() {
+    TSQL_ELT* alter = Take();
+    TSQL_ELT* table = TakeKw(TSQL_KW_TABLE);
+    TSQL_ELT* name = QualifiedName();
+    TSQL_ELT* nocheck = nullptr;
+    if (IsKw(TSQL_KW_WITH) && dialect_ == Dialect::Microsoft6) {
+      TSQL_ELT* with = Take();
+      nocheck = N(kWithNocheck, {with, TakeKw(TSQL_KW_NOCHECK)});
+    }
+    TSQL_ELT* change = nullptr;
+    if (IsKw(TSQL_KW_ADD)) {
+      TSQL_ELT* add = Take();
+      change = N(kAlterAdd, {add, List(kColumnDefs, [&] { return ColumnDefinition(); })});
+    } else if (dialect_ == Dialect::Sybase49) {
+      Fail("\"ADD\" expected");
+    } else if (IsKw(TSQL_KW_DROP)) {
+      TSQL_ELT* drop = Take();
+      TSQL_ELT* constraint = TakeKw(TSQL_KW_CONSTRAINT);
+      change = N(kAlterDropConstraint, {drop, constraint, List(kNameList, [&] { return TakeName(); })});
+    } else if (IsWord("replace") && dialect_ == Dialect::Sybase10) {
+      TSQL_ELT* replace = TakeName();
+      TSQL_ELT* column = TakeName();
+      TSQL_ELT* defaultWord = TakeKw(TSQL_KW_DEFAULT);
+      change = N(kAlterReplace, {replace, column, defaultWord, Expression()});
+    } else {
+      Fail("ADD or DROP expected");
+    }
+    return N(kAlterTable, {alter, table, name, nocheck, change});
+  }
+
+  // Whether the current token is the identifier `word` (given in lower case; any case matches).
+  bool IsWord(std::string_view word) const {
+    if (!IsIdent()) return false;
+    std::string_view text = Peek().text;
+    if (text.size() != word.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
+      if (c != word[i]) return false;
+    }
+    return true;
+  }
+
+  // ---- permissions -----------------------------------------------------
+  // The permissions of GRANT and REVOKE: "ALL [PRIVILEGES]", or words such
+  // as "select" or "create table", each with an optional column list.
+  TSQL_ELT* Permissions() {
+    return List(kPermissions, [&] {
+      Elts words;
+      while (!AtEnd() && !IsChar(',') && !IsChar('(') && !IsKw(TSQL_KW_ON) && !IsKw(TSQL_KW_TO) &&
+             !IsKw(TSQL_KW_FROM)) {
+        if (Peek().kind == TokenKind::Keyword) {
+          words.push_back(Take());
+        } else if (IsPlainName()) {
+          words.push_back(Take());
+        } else {
+          Fail("permission expected");
+        }
+      }
+      if (words.empty()) Fail("permission expected");
+      if (IsChar('(')) words.push_back(ParenList(kColumnList, [&] { return TakeName(); }));
+      return N(kPermission, words);
+    });
+  }
+
+  // ON object [(columns)], or null.
+  TSQL_ELT* OnObject() {
+    if (!IsKw(TSQL_KW_ON)) return nullptr;
+    TSQL_ELT* on = Take();
+    TSQL_ELT* name = QualifiedName();
+    TSQL_ELT* columns = IsChar('(') ? ParenList(kColumnList, [&] { return TakeName(); }) : nullptr;
+    return N(kOnObject, {on, name, columns});
+  }
+
+  TSQL_ELT* Grantees() {
+    return List(kNameList, [&] { return IsKw(TSQL_KW_PUBLIC) ? Take() : TakeName(); });
+  }
+
+  // GRANT permissions [ON object] TO users [WITH GRANT OPTION]
+  TSQL_ELT* Grant() {
+    TSQL_ELT* word = Take();
+    TSQL_ELT* permissions = Permissions();
+    TSQL_ELT* on = OnObject();
+    TSQL_ELT* to = TakeKw(TSQL_KW_TO);
+    TSQL_ELT* users = Grantees();
+    TSQL_ELT* option = nullptr;
+    if (IsKw(TSQL_KW_WITH)) {
+      TSQL_ELT* with = Take();
+      TSQL_ELT* grant = TakeKw(TSQL_KW_GRANT);
+      option = N(kWithGrantOption, {with, grant, TakeKw(TSQL_KW_OPTION)});
+    }
+    return N(kGrant, {word, permissions, on, to, users, option});
+  }
+
+  // REVOKE [GRANT OPTION FOR] permissions [ON object] FROM users [CASCADE]
+  TSQL_ELT* Revoke() {
+    TSQL_ELT* word = Take();
+    TSQL_ELT* optionFor = nullptr;
+    if (IsKw(TSQL_KW_GRANT) && IsKw(TSQL_KW_OPTION, 1)) {
+      TSQL_ELT* grant = Take();
+      TSQL_ELT* option = Take();
+      optionFor = N(kGrantOptionFor, {grant, option, TakeKw(TSQL_KW_FOR)});
+    }
+    TSQL_ELT* permissions = Permissions();
+    TSQL_ELT* on = OnObject();
+    if (!IsKw(TSQL_KW_FROM) && !IsKw(TSQL_KW_TO)) Fail("\"FROM\" expected");
+    TSQL_ELT* from = Take();
+    TSQL_ELT* users = Grantees();
+    return N(kRevoke, {word, optionFor, permissions, on, from, users, TakeIf(TSQL_KW_CASCADE)});
+  }
+
+  // ---- administration --------------------------------------------------
+  // DUMP {DATABASE | TRAN[SACTION]} name [TO devices] [WITH options]
+  // LOAD {DATABASE | TRAN[SACTION]} name FROM devices [WITH options]
+  // and, in the Microsoft dialect, DUMP TABLE, LOAD TABLE and LOAD HEADERONLY.
+  TSQL_ELT* DumpOrLoad() {
+    bool dump = IsKw(TSQL_KW_DUMP);
+    TSQL_ELT* word = Take();
+    uint32_t label = dump ? kDump : kLoad;
+    TSQL_ELT* kind = nullptr;
+    TSQL_ELT* name = nullptr;
+    if (IsKw(TSQL_KW_DATABASE) || IsKw(TSQL_KW_TRAN) || IsKw(TSQL_KW_TRANSACTION)) {
+      kind = Take();
+      name = IsVariable() ? Take() : TakeName();
+    } else if (dialect_ == Dialect::Microsoft6 && IsKw(TSQL_KW_TABLE)) {
+      kind = Take();
+      name = QualifiedName();
+      if (dump) label = kDumpOther;
+    } else if (dialect_ == Dialect::Microsoft6 && !dump && IsWord("headeronly")) {
+      kind = Take();
+    } else {
+      Fail("DATABASE or TRANSACTION expected");
+    }
+    TSQL_ELT* devices = nullptr;
+    if (IsKw(dump ? TSQL_KW_TO : TSQL_KW_FROM)) {
+      Elts leaves{Take()};
+      Leaves(leaves, [&] { return IsKw(TSQL_KW_WITH); });
+      while (IsChar(',')) {  // more devices, or stripes
+        leaves.push_back(Take());
+        Leaves(leaves, [&] { return IsKw(TSQL_KW_WITH); });
+      }
+      devices = N(kDevices, leaves);
+    } else if (!dump) {
+      Fail("\"FROM\" expected");
+    }
+    TSQL_ELT* options = nullptr;
+    if (IsKw(TSQL_KW_WITH)) {
+      Elts leaves{Take()};
+      Leaves(leaves, [] { return false; });
+      while (IsChar(',')) {
+        leaves.push_back(Take());
+        Leaves(leaves, [] { return false; });
+      }
+      if (leaves.size() == 1) Fail("option expected");
+      options = N(kDumpOptions, leaves);
+    }
+    return N(label, {word, kind, name, devices, options});
+  }
+
+  // SETUSER ['name' [WITH NORESET]]
+  TSQL_ELT* Setuser() {
+    TSQL_ELT* word = Take();
+    TSQL_ELT* name = nullptr;
+    if (Peek().kind == TokenKind::Constant || IsPlainName()) name = Take();
+    TSQL_ELT* noreset = name != nullptr ? WithWord(kNoreset) : nullptr;
+    return N(kSetuser, {word, name, noreset});
+  }
+
+  // UPDATE STATISTICS table [index]
+  TSQL_ELT* UpdateStatistics() {
+    TSQL_ELT* word = Take();
+    TSQL_ELT* statistics = Take();
+    TSQL_ELT* table = QualifiedName();
+    TSQL_ELT* index = IsPlainName() ? Take() : nullptr;
+    return N(kUpdateStatistics, {word, statistics, table, index});
   }
 
   TSQL_ELT* Drop() {
@@ -921,6 +1279,14 @@ class Parser {
     TSQL_ELT* word = Take();
     TSQL_ELT* into = TakeIf(TSQL_KW_INTO);
     TSQL_ELT* table = N(kTableInserted, {QualifiedName()});
+    if (IsKw(TSQL_KW_DEFAULT) && IsKw(TSQL_KW_VALUES, 1)) {
+      if (dialect_ != Dialect::Microsoft6)
+        Fail("INSERT ... DEFAULT VALUES is not part of this T-SQL version");
+      TSQL_ELT* defaultWord = Take();
+      TSQL_ELT* values = Take();
+      return into != nullptr ? N(kInsertIntoDefault, {word, into, table, defaultWord, values})
+                             : N(kInsertDefault, {word, table, defaultWord, values});
+    }
     TSQL_ELT* columns = nullptr;
     if (IsChar('(') && !IsKw(TSQL_KW_SELECT, 1)) columns = ParenList(kColumnList, [&] { return TakeName(); });
     if (IsKw(TSQL_KW_VALUES)) {
@@ -1150,7 +1516,7 @@ class Parser {
     return N(kCase, sons);
   }
 
-  const std::vector<Token>& tokens_;
+  std::vector<Token>& tokens_;  // kinds of "..." tokens change with SET QUOTED_IDENTIFIER
   const std::vector<Comment>& comments_;
   Dialect dialect_;
   parsecore::TreeBuilder& b_;
@@ -1158,7 +1524,7 @@ class Parser {
   int depth_ = 0;
 };
 
-ParseOutcome Run(const LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder, bool value) {
+ParseOutcome Run(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder, bool value) {
   ParseOutcome outcome;
   if (!lex.ok) {
     outcome.errorAt = lex.errorAt;
@@ -1180,11 +1546,11 @@ ParseOutcome Run(const LexResult& lex, Dialect dialect, parsecore::TreeBuilder& 
 
 }  // namespace
 
-ParseOutcome ParseText(const LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder) {
+ParseOutcome ParseText(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder) {
   return Run(lex, dialect, builder, false);
 }
 
-ParseOutcome ParseValue(const LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder) {
+ParseOutcome ParseValue(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder) {
   return Run(lex, dialect, builder, true);
 }
 

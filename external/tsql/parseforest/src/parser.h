@@ -19,9 +19,11 @@ struct ParseOutcome {
 };
 
 // Parses a whole object (CREATE PROCEDURE or CREATE TRIGGER) or a batch of
-// statements.
-ParseOutcome ParseText(const LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder);
+// statements. In the System 10/11 and Microsoft dialects, SET
+// QUOTED_IDENTIFIER ON makes the double-quoted tokens after it identifiers
+// (the parse starts with it off), so the token kinds may change.
+ParseOutcome ParseText(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder);
 // Parses one value (an expression standing alone), labelled 407.
-ParseOutcome ParseValue(const LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder);
+ParseOutcome ParseValue(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder);
 
 }  // namespace parseforest

@@ -94,15 +94,62 @@ close c
 deallocate c
 )";
 
+const char* const kAdministration =
+    R"(create table orders_hist (id int not null, qty int default 0 check (qty >= 0),
+  notes text null, constraint pk_hist primary key clustered (id))
+alter table orders_hist add shipped datetime null
+create unique index ix_hist on orders_hist (id, qty) with fillfactor = 80
+create view open_orders (id, qty) as select id, qty from orders where qty > 0
+create rule positive as @value > 0
+create default zero as 0
+grant select, update (qty) on orders to clerks, joe
+grant create table to public
+revoke insert on orders from clerks
+declare @ptr varbinary(16)
+select @ptr = textptr(notes) from orders_hist where id = 1
+writetext orders_hist.notes @ptr with log 'shipped late'
+updatetext orders_hist.notes @ptr null 0 ' (again)'
+update statistics orders_hist ix_hist
+setuser 'joe'
+setuser
+dump database sales to sales_dump
+dump transaction sales with truncate_only
+load database sales from sales_dump
+)";
+
+const char* const kMicrosoftAdministration = R"(set quoted_identifier on
+create table "order lines" ("line id" int identity, qty int)
+alter table "order lines" with nocheck add constraint ck_qty check (qty > 0)
+insert into "order lines" default values
+create view "big lines" with encryption as select * from "order lines" where qty > 10
+dump table "order lines" to lines_dump with init
+set quoted_identifier off
+select "a string" from orders where qty > 0
+)";
+
 struct CorpusCase {
   int32_t version;
   const char* text;
 };
 
 TEST(CorpusTest, RealisticObjectsParseAndReleaseToZero) {
-  CorpusCase cases[] = {{1, kProcedure}, {2, kProcedure}, {3, kProcedure}, {4, kProcedure},
-                        {5, kProcedure}, {1, kTrigger},   {2, kTrigger},   {5, kTrigger},
-                        {2, kCursors},   {4, kCursors},   {3, kMicrosoft}, {5, kMicrosoft}};
+  CorpusCase cases[] = {{1, kProcedure},
+                        {2, kProcedure},
+                        {3, kProcedure},
+                        {4, kProcedure},
+                        {5, kProcedure},
+                        {1, kTrigger},
+                        {2, kTrigger},
+                        {5, kTrigger},
+                        {2, kCursors},
+                        {4, kCursors},
+                        {3, kMicrosoft},
+                        {5, kMicrosoft},
+                        {2, kAdministration},
+                        {4, kAdministration},
+                        {3, kAdministration},
+                        {3, kMicrosoftAdministration},
+                        {5, kMicrosoftAdministration}};
   for (const CorpusCase& c : cases) {
     Parsed parsed(c.version, c.text);
     EXPECT_EQ(parsed.ok, 1) << "version " << c.version << ", error at " << parsed.info.ParseErrorPos1 << ":"
@@ -111,6 +158,8 @@ TEST(CorpusTest, RealisticObjectsParseAndReleaseToZero) {
   }
   EXPECT_EQ(Parsed(1, kCursors).ok, 0) << "4.9x has no cursors";
   EXPECT_EQ(Parsed(2, kMicrosoft).ok, 0) << "System 10 has no CASE";
+  EXPECT_EQ(Parsed(1, kAdministration).ok, 0) << "4.9x has no constraints";
+  EXPECT_EQ(Parsed(4, kMicrosoftAdministration).ok, 0) << "System 11 has no DEFAULT VALUES";
 }
 
 TEST(CorpusTest, PackedTextOfAParsedStatement) {

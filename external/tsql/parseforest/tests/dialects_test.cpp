@@ -47,8 +47,75 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{2, "select 5--1", "30055(30044(K:SELECT - 9022L(C:5) - - - - - - - -))"},
         DialectCase{3, "insert t exec p", "30043(5514(K:INSERT 9101(I:t) - 30038(K:EXEC 2101(I:p - -))))"},
         DialectCase{2, "insert t exec p", "syntax error at 1:10"},
-        DialectCase{3, "exec ('select ' + @c)", "30038(- 4524(K:EXEC X:( 9010(C:'select ' X:+ I:@c) X:)))"}),
+        DialectCase{3, "exec ('select ' + @c)", "30038(- 4524(K:EXEC X:( 9010(C:'select ' X:+ I:@c) X:)))"},
+        DialectCase{1, "alter table t add c int null",
+                    "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(9025(I:c 9002(I:int) K:NULL))))"},
+        DialectCase{1, "alter table t drop constraint pk", "syntax error at 1:15"},
+        DialectCase{1, "alter table t add constraint pk primary key (a)", "syntax error at 1:19"},
+        DialectCase{1, "create table t (a int, unique (a))", "syntax error at 1:24"},
+        DialectCase{3, "alter table t replace c default 0", "syntax error at 1:15"},
+        DialectCase{
+            3, "alter table t with nocheck add constraint ck check (a > 0), e int null",
+            "30003(K:ALTER K:TABLE I:t 2213(K:WITH K:NOCHECK) 2209(K:ADD 9006L(2212(K:CONSTRAINT I:ck "
+            "K:CHECK X:( I:a X:> C:0 X:)) 3(X:, 9025(I:e 9002(I:int) K:NULL)))))"},
+        DialectCase{5, "alter table t drop constraint c1, c2",
+                    "30003(K:ALTER K:TABLE I:t - 2210(K:DROP K:CONSTRAINT 9026L(I:c1 3(X:, I:c2))))"},
+        DialectCase{1, "create view v as select a from t",
+                    "30017(2025(K:CREATE K:VIEW I:v - K:AS 30044(K:SELECT - 9022L(I:a) - "
+                    "2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - -) -))"},
+        DialectCase{3, "create view v as select a from t",
+                    "30017(4513(K:CREATE K:VIEW I:v - K:AS 30044(K:SELECT - 9022L(I:a) - "
+                    "2143(K:FROM 9023L(5525(9102(I:t) - - - - -))) - - - - - -) -))"},
+        DialectCase{
+            5, "create view v with encryption as select a from t with check option",
+            "30017(4514(K:CREATE K:VIEW I:v - 2219(K:WITH I:encryption) K:AS 30044(K:SELECT - 9022L(I:a) - "
+            "2143(K:FROM 9023L(5525(9102(I:t) - - - - -))) - - - - - -) 2219(K:WITH K:CHECK K:OPTION)))"},
+        DialectCase{2, "create view v with encryption as select a from t", "syntax error at 1:15"},
+        DialectCase{
+            3, "dump table t to dev1 with nounload, stats = 10",
+            "30037(K:DUMP K:TABLE I:t 2224(K:TO I:dev1) 2225(K:WITH I:nounload X:, I:stats X:= C:10))"},
+        DialectCase{2, "dump table t to dev1", "syntax error at 1:6"},
+        DialectCase{3, "load headeronly from dev1", "30046(K:LOAD I:headeronly - 2224(K:FROM I:dev1) -)"},
+        DialectCase{5, "load table t from dev1", "30046(K:LOAD K:TABLE I:t 2224(K:FROM I:dev1) -)"},
+        DialectCase{4, "load database db", "syntax error at 1:17"},
+        DialectCase{3, "setuser 'joe' with noreset", "30057(K:SETUSER C:'joe' 2226(K:WITH I:noreset))"},
+        DialectCase{3, "insert t default values", "30043(4545(K:INSERT 9101(I:t) K:DEFAULT K:VALUES))"},
+        DialectCase{5, "insert into t default values",
+                    "30043(4546(K:INSERT K:INTO 9101(I:t) K:DEFAULT K:VALUES))"},
+        DialectCase{2, "insert t default values", "syntax error at 1:10"},
+        DialectCase{1, "insert into t default values", "syntax error at 1:15"}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return "case" + std::to_string(info.index); });
+
+// SET QUOTED_IDENTIFIER ON makes the double-quoted texts after it names,
+// OFF makes them strings again; 4.2-4.9x has no such setting.
+TEST(QuotedIdentifierTest, DoubleQuotesFollowTheSetting) {
+  struct {
+    int32_t version;
+    const char* text;
+    const char* last;  // the dump of the last statement
+  } cases[] = {
+      {4, "set quoted_identifier on\nselect \"a b\" from \"t\" where c = 'x'",
+       "30055(30044(K:SELECT - 9022L(I:\"a b\") - 2143(K:FROM 9023L(2144(9102(I:\"t\") - - - - -))) "
+       "2163(K:WHERE 9110(I:c 9119(X:=) C:'x')) - - - - -))"},
+      {3, "SET QUOTED_IDENTIFIER ON\ncreate table \"my\"\"t\" (\"c\" int)",
+       "30004(4511(K:CREATE K:TABLE I:\"my\"\"t\" 9012(X:( 9006L(9025(I:\"c\" 9002(I:int))) X:))))"},
+      {2, "select \"a\"", "30055(30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -))"},
+      {3, "set quoted_identifier on\nset quoted_identifier off\nselect \"a\"",
+       "30055(30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -))"},
+      {1, "set quoted_identifier on\nselect \"a\"",
+       "30055(30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -))"},
+  };
+  for (const auto& c : cases) {
+    Parsed parsed(c.version, c.text);
+    ASSERT_EQ(parsed.ok, 1) << c.text;
+    const TSQL_ELT* root = parsed.info.TreeRoot;
+    EXPECT_EQ(testing_parse::Dump(root->u.node.sons[root->u.node.sonCount - 1]->u.node.sons[0]), c.last)
+        << c.text;
+  }
+  Parsed parsed(5, "set quoted_identifier on\nselect \"a b\"");
+  ASSERT_EQ(parsed.ok, 1);
+  EXPECT_NE(SymStoreDLL_Symbol_Exists("\"a b\"", parsed.info.ParseSymbols), nullptr);
+}
 
 TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
   struct {
@@ -62,6 +129,10 @@ TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
       {"begin select 1", 1, 15, 14},
       {"select (((((1", 1, 14, 13},
       {"create proc p as\nreturn\nend", 3, 1, 24},
+      {"create table t (a int check (a > 0)", 1, 36, 35},
+      {"grant select on t", 1, 18, 17},
+      {"create database d", 1, 1, 0},
+      {"writetext t.c @p", 1, 17, 16},
   };
   for (const auto& c : cases) {
     Parsed parsed(2, c.text);

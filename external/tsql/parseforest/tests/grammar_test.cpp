@@ -117,7 +117,76 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"disk reinit name = 'd1', vdevno = 3",
                    "30028(K:DISK I:reinit 9024L(2154(I:name X:= C:'d1') 3(X:, 2154(I:vdevno X:= C:3))))"},
         GoldenCase{"readtext t.c @p 0 10 holdlock using chars",
-                   "30049(K:READTEXT 9001(I:t X:. I:c) I:@p C:0 C:10 K:HOLDLOCK 2156(K:USING I:chars))"}),
+                   "30049(K:READTEXT 9001(I:t X:. I:c) I:@p C:0 C:10 K:HOLDLOCK 2156(K:USING I:chars))"},
+        GoldenCase{"writetext t.c @p 'new text'", "30067(K:WRITETEXT 9001(I:t X:. I:c) I:@p - C:'new text')"},
+        GoldenCase{"writetext titles.notes @ptr with log @data",
+                   "30067(K:WRITETEXT 9001(I:titles X:. I:notes) I:@ptr 2207(K:WITH I:log) I:@data)"},
+        GoldenCase{"updatetext t.c @p 0 null 'more'",
+                   "30063(K:UPDATETEXT 9001(I:t X:. I:c) I:@p C:0 K:NULL - C:'more')"},
+        GoldenCase{"updatetext t.c @p null 5 with log\nreturn",
+                   "30063(K:UPDATETEXT 9001(I:t X:. I:c) I:@p K:NULL C:5 2207(K:WITH I:log) -)"},
+        GoldenCase{"updatetext t.c @p 0 0 s.c2 @q",
+                   "30063(K:UPDATETEXT 9001(I:t X:. I:c) I:@p C:0 C:0 - 2208(9001(I:s X:. I:c2) I:@q))"},
+        GoldenCase{"alter table t add c int null, d char(5) null",
+                   "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(9025(I:c 9002(I:int) K:NULL) "
+                   "3(X:, 9025(I:d 9002(I:char X:( C:5 X:)) K:NULL)))))"},
+        GoldenCase{"alter table t add constraint pk primary key clustered (a, b)",
+                   "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(2212(K:CONSTRAINT I:pk K:PRIMARY K:KEY "
+                   "K:CLUSTERED X:( I:a X:, I:b X:)))))"},
+        GoldenCase{"alter table t drop constraint pk",
+                   "30003(K:ALTER K:TABLE I:t - 2210(K:DROP K:CONSTRAINT 9026L(I:pk)))"},
+        GoldenCase{"alter table t replace c default 0",
+                   "30003(K:ALTER K:TABLE I:t - 2211(I:replace I:c K:DEFAULT C:0))"},
+        GoldenCase{
+            "create table t (a int default 0 check (a > 0), constraint pk primary key (a), "
+            "b int references u(b))",
+            "30004(4017(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int) K:DEFAULT C:0 K:CHECK "
+            "X:( I:a X:> C:0 X:)) 3(X:, 2212(K:CONSTRAINT I:pk K:PRIMARY K:KEY X:( I:a X:))) "
+            "3(X:, 9025(I:b 9002(I:int) K:REFERENCES I:u X:( I:b X:)))) X:))))"},
+        GoldenCase{
+            "grant select, update (a, b) on t to public, joe",
+            "30027(K:GRANT 2214L(2217(K:SELECT) 3(X:, 2217(K:UPDATE 9012(X:( 9007L(I:a 3(X:, I:b)) X:))))) "
+            "2215(K:ON I:t -) K:TO 9026L(K:PUBLIC 3(X:, I:joe)) -)"},
+        GoldenCase{"grant all on t to joe with grant option",
+                   "30027(K:GRANT 2214L(2217(K:ALL)) 2215(K:ON I:t -) K:TO 9026L(I:joe) "
+                   "2216(K:WITH K:GRANT K:OPTION))"},
+        GoldenCase{"grant create table, create procedure to joe",
+                   "30027(K:GRANT 2214L(2217(K:CREATE K:TABLE) 3(X:, 2217(K:CREATE K:PROCEDURE))) - K:TO "
+                   "9026L(I:joe) -)"},
+        GoldenCase{"revoke grant option for select on t (a) from joe cascade",
+                   "30052(K:REVOKE 2218(K:GRANT K:OPTION K:FOR) 2214L(2217(K:SELECT)) "
+                   "2215(K:ON I:t 9012(X:( 9007L(I:a) X:))) K:FROM 9026L(I:joe) K:CASCADE)"},
+        GoldenCase{"revoke execute on p from public",
+                   "30052(K:REVOKE - 2214L(2217(K:EXECUTE)) 2215(K:ON I:p -) K:FROM 9026L(K:PUBLIC) -)"},
+        GoldenCase{"create view v (a, b) as select x, y from t with check option",
+                   "30017(4018(K:CREATE K:VIEW I:v 9012(X:( 9007L(I:a 3(X:, I:b)) X:)) K:AS "
+                   "30044(K:SELECT - 9022L(I:x 3(X:, I:y)) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
+                   "- - - - - -) 2219(K:WITH K:CHECK K:OPTION)))"},
+        GoldenCase{
+            "create unique clustered index i1 on db..t (a, b) with fillfactor = 50, ignore_dup_key on seg1",
+            "30014(2220(K:CREATE 2221(K:UNIQUE K:CLUSTERED) K:INDEX I:i1 K:ON 9001(I:db X:. X:. I:t) "
+            "9012(X:( 9007L(I:a 3(X:, I:b)) X:)) 2222(K:WITH 9024L(2154(K:FILLFACTOR X:= C:50) "
+            "3(X:, I:ignore_dup_key))) 2223(K:ON I:seg1)))"},
+        GoldenCase{"create index i on t (a)",
+                   "30014(2220(K:CREATE - K:INDEX I:i K:ON I:t 9012(X:( 9007L(I:a) X:)) - -))"},
+        GoldenCase{
+            "create rule r as @v > 0 and @v < 10",
+            "30016(K:CREATE K:RULE I:r K:AS 9014(9110(I:@v 9119(X:>) C:0) K:AND 9110(I:@v 9119(X:<) C:10)))"},
+        GoldenCase{"create default d as 0", "30013(K:CREATE K:DEFAULT I:d K:AS C:0)"},
+        GoldenCase{"dump database db to dev1 with init",
+                   "30021(K:DUMP K:DATABASE I:db 2224(K:TO I:dev1) 2225(K:WITH I:init))"},
+        GoldenCase{"dump tran db with truncate_only\ndone:",
+                   "30021(K:DUMP K:TRAN I:db - 2225(K:WITH I:truncate_only))"},
+        GoldenCase{
+            "dump database db to 'a' at srv1 density = 6250, stripe on 'b'",
+            "30021(K:DUMP K:DATABASE I:db 2224(K:TO C:'a' I:at I:srv1 I:density X:= C:6250 X:, I:stripe "
+            "K:ON C:'b') -)"},
+        GoldenCase{"load tran @db from dev1 with nounload",
+                   "30046(K:LOAD K:TRAN I:@db 2224(K:FROM I:dev1) 2225(K:WITH I:nounload))"},
+        GoldenCase{"setuser", "30057(K:SETUSER - -)"},
+        GoldenCase{"setuser 'joe'", "30057(K:SETUSER C:'joe' -)"},
+        GoldenCase{"update statistics db..t i1", "30062(K:UPDATE K:STATISTICS 9001(I:db X:. X:. I:t) I:i1)"},
+        GoldenCase{"update statistics t\nselect 1", "30062(K:UPDATE K:STATISTICS I:t -)"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
