@@ -811,15 +811,35 @@ class Parser {
         return N(kDeallocateStatement, {N(labels.deallocate, {word, cursor, CursorName()})});
       }
       default: {
+        TSQL_ELT* orientation = FetchOrientation();
         TSQL_ELT* name = CursorName();
         TSQL_ELT* into = nullptr;
         if (IsKw(TSQL_KW_INTO)) {
           TSQL_ELT* i = Take();
           into = N(kInto, {i, List(kIntoVariables, [&] { return TakeVariable(); })});
         }
+        if (orientation != nullptr) return N(kFetchStatement, {word, orientation, name, into});
         return N(kFetchStatement, {word, name, into});
       }
     }
+  }
+
+  // Microsoft's [NEXT | PRIOR | FIRST | LAST | ABSOLUTE n | RELATIVE n] FROM
+  // before the cursor of a FETCH, or null.
+  TSQL_ELT* FetchOrientation() {
+    if (dialect_ != Dialect::Microsoft6) return nullptr;
+    if (IsKw(TSQL_KW_FROM)) return N(kFetchOrientation, {nullptr, nullptr, Take()});
+    if ((IsWord("next") || IsWord("prior") || IsWord("first") || IsWord("last")) && IsKw(TSQL_KW_FROM, 1)) {
+      TSQL_ELT* direction = Take();
+      return N(kFetchOrientation, {direction, nullptr, Take()});
+    }
+    bool number = Peek(1).kind == TokenKind::Constant || IsVariable(1) || IsChar('-', 1) || IsChar('+', 1);
+    if ((IsWord("absolute") || IsWord("relative")) && number) {
+      TSQL_ELT* direction = Take();
+      TSQL_ELT* rows = Expression();
+      return N(kFetchOrientation, {direction, rows, TakeKw(TSQL_KW_FROM)});
+    }
+    return nullptr;
   }
 
   // ---- definitions -----------------------------------------------------
@@ -1268,9 +1288,16 @@ class Parser {
              {name, alias, open, hint, close, lock});
   }
 
-  TSQL_ELT* Where() {
+  // WHERE condition; `positioned` allows WHERE CURRENT OF cursor (UPDATE and DELETE).
+  TSQL_ELT* Where(bool positioned = false) {
     if (!IsKw(TSQL_KW_WHERE)) return nullptr;
     TSQL_ELT* word = Take();
+    if (positioned && IsKw(TSQL_KW_CURRENT) && IsKw(TSQL_KW_OF, 1)) {
+      Cursors();  // none in 4.2 - 4.9x
+      TSQL_ELT* current = Take();
+      TSQL_ELT* of = Take();
+      return N(kWhere, {word, N(kCurrentOf, {current, of, CursorName()})});
+    }
     return N(kWhere, {word, Condition()});
   }
 
@@ -1316,7 +1343,7 @@ class Parser {
       return N(kSetItem, {target, equals, Expression()});
     });
     TSQL_ELT* from = From();
-    return N(kUpdate, {word, table, set, list, from, Where()});
+    return N(kUpdate, {word, table, set, list, from, Where(true)});
   }
 
   TSQL_ELT* Delete() {
@@ -1324,7 +1351,7 @@ class Parser {
     TSQL_ELT* fromWord = TakeIf(TSQL_KW_FROM);
     TSQL_ELT* table = N(kTableDeleted, {QualifiedName()});
     TSQL_ELT* from = From();
-    TSQL_ELT* where = Where();
+    TSQL_ELT* where = Where(true);
     return fromWord != nullptr ? N(kDeleteFrom, {word, fromWord, table, from, where})
                                : N(kDelete, {word, table, from, where});
   }

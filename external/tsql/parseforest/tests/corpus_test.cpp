@@ -73,6 +73,7 @@ fetch c into @id
 while @@sqlstatus = 0
 begin
   exec note @id
+  update orders set qty = 0 where current of c
   fetch c into @id
 end
 close c
@@ -88,7 +89,7 @@ fetch c into @id, @kind
 while @@fetch_status = 0
 begin
   insert #work exec ('select ' + @name)
-  fetch c into @id, @kind
+  fetch next from c into @id, @kind
 end
 close c
 deallocate c

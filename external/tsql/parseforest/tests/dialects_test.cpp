@@ -83,7 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{5, "insert into t default values",
                     "30043(4546(K:INSERT K:INTO 9101(I:t) K:DEFAULT K:VALUES))"},
         DialectCase{2, "insert t default values", "syntax error at 1:10"},
-        DialectCase{1, "insert into t default values", "syntax error at 1:15"}),
+        DialectCase{1, "insert into t default values", "syntax error at 1:15"},
+        DialectCase{2, "update t set a = 1 where current of c2",
+                    "30066(2153(K:UPDATE 9103(I:t) K:SET 9024L(2154(I:a X:= C:1)) - "
+                    "2163(K:WHERE 2227(K:CURRENT K:OF 9105(I:c2)))))"},
+        DialectCase{3, "delete from t where current of c",
+                    "30025(2032(K:DELETE K:FROM 9104(I:t) - 2163(K:WHERE 2227(K:CURRENT K:OF 9105(I:c)))))"},
+        DialectCase{1, "delete t where current of c", "syntax error at 1:16"},
+        DialectCase{3, "fetch next from s into @a, @b",
+                    "30026(K:FETCH 2228(I:next - K:FROM) 9105(I:s) 2085(K:INTO 2118L(I:@a 3(X:, I:@b))))"},
+        DialectCase{5, "fetch absolute -2 from s",
+                    "30026(K:FETCH 2228(I:absolute 9011(X:- C:2) K:FROM) 9105(I:s) -)"},
+        DialectCase{3, "fetch from s", "30026(K:FETCH 2228(- - K:FROM) 9105(I:s) -)"},
+        DialectCase{5, "fetch next into @a", "30026(K:FETCH 9105(I:next) 2085(K:INTO 2118L(I:@a)))"},
+        DialectCase{2, "fetch next from s", "syntax error at 1:12"}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return "case" + std::to_string(info.index); });
 
 // SET QUOTED_IDENTIFIER ON makes the double-quoted texts after it names,
