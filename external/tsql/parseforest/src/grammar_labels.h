@@ -82,7 +82,7 @@ constexpr uint32_t kCreateRule = 30016, kCreateDefault = 30013;
 constexpr uint32_t kDump = 30021, kDumpOther = 30037, kLoad = 30046, kDevices = 2224, kDumpOptions = 2225;
 constexpr uint32_t kSetuser = 30057, kNoreset = 2226, kUpdateStatistics = 30062;
 constexpr uint32_t kInsertDefault = 4545, kInsertIntoDefault = 4546;
-constexpr uint32_t kCurrentOf = 2227, kFetchOrientation = 2228;
+constexpr uint32_t kCurrentOf = 2227, kFetchOrientation = 2228, kHeadingItem = 2229;
 
 // CREATE VIEW by dialect; Microsoft's WITH ENCRYPTION form has a label of its own.
 constexpr uint32_t kView49 = 2025, kViewSybase = 4018, kViewMicrosoft = 4513, kViewMicrosoftWith = 4514;

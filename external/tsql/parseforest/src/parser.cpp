@@ -1255,6 +1255,11 @@ class Parser {
       TSQL_ELT* equals = Take();
       return N(kAssignment, {variable, equals, Expression()});
     }
+    if ((IsPlainName() || Peek().kind == TokenKind::Constant) && IsChar('=', 1)) {
+      TSQL_ELT* heading = Take();
+      TSQL_ELT* equals = Take();
+      return N(kHeadingItem, {heading, equals, Expression()});
+    }
     TSQL_ELT* value = Expression();
     TSQL_ELT* as = TakeIf(TSQL_KW_AS);
     if (as != nullptr || (IsIdent() && !IsVariable() && !IsChar(':', 1)) ||

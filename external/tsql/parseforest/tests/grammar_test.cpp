@@ -26,6 +26,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"set nocount on", "30061(K:SET 9004(I:nocount) K:ON)"},
         GoldenCase{"set rowcount @n", "30061(K:SET 9004(K:ROWCOUNT) I:@n)"},
         GoldenCase{"select @a = 1", "30055(30044(K:SELECT - 9022L(2126(I:@a X:= C:1)) - - - - - - - -))"},
+        GoldenCase{"select 'Total' = sum(x), n = count(*) from t",
+                   "30055(30044(K:SELECT - 9022L(2229(C:'Total' X:= 2107(K:SUM X:( - I:x X:))) "
+                   "3(X:, 2229(I:n X:= 2107(K:COUNT X:( - X:* X:))))) - 2143(K:FROM 9023L(2144(9102(I:t) - - "
+                   "- - -))) "
+                   "- - - - - -))"},
         GoldenCase{"select a, t.b from db..t holdlock where a = 1",
                    "30055(30044(K:SELECT - 9022L(I:a 3(X:, 9001(I:t X:. I:b))) - "
                    "2143(K:FROM 9023L(2144(9102(9001(I:db X:. X:. I:t)) - - - - K:HOLDLOCK))) "
