@@ -7,6 +7,7 @@
 #include "big_text_delta.h"
 #include "big_text_finder.h"
 #include "big_text_frame.h"
+#include "big_text_multireplace_pipeline.h"
 #include "big_text_replace_engine.h"
 
 namespace bigtext {
@@ -74,10 +75,12 @@ const bigtext::DeltaMessages kPlainDelta = {83, 84, 85, 86, 87};
 const bigtext::DeltaMessages kPlainMultiDelta = {83, 84, 85, 88, 87};
 
 // Applies the couples one after the other (_hstrNreplace, or _hstrNreplace1
-// with delimiters), the string measured once.
+// with delimiters), the string measured once; a large text goes through
+// the pipeline, which gives the same result in one sweep.
 char* ApplyCouples(char* string, const hstr_couple* list, uint32_t maxLen, const char* delimiters) {
   if (!list) return string;
   size_t length = string ? strlen(string) : 0;
+  if (bigtext::PipelineReplace(string, length, list, maxLen, delimiters)) return string;
   for (; string && !(!list->search && !list->replacement); ++list)
     string = bigtext::ReplaceEvery(string, length, list->search, list->replacement, maxLen, delimiters);
   return string;

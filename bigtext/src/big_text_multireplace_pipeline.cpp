@@ -1,0 +1,160 @@
+// Each stage replaces its couple's occurrences left to right in the stream
+// the stage before it produces, holding back the bytes at the end of a
+// block that could begin an occurrence completed by the next block. The
+// last stage writes into the caller's buffer behind the read position;
+// output that would pass it waits in a spill queue.
+#include "big_text_multireplace_pipeline.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "big_text_finder.h"
+#include "big_text_replace_engine.h"
+
+namespace bigtext {
+
+namespace {
+
+constexpr size_t kBlock = 16 * 1024;
+constexpr int kStreamStart = -1;
+
+struct Stage {
+  Finder finder;
+  const char* replacement;
+  size_t replacementLength;
+  std::string pending;  // bytes received and not yet passed on
+  size_t from = 0;      // where the search goes on in `pending`
+  int lastOut = kStreamStart;
+  size_t count = 0;  // occurrences replaced
+};
+
+// Replaces what `pending` holds up to the bytes that must wait for more
+// input (none when `final`), appending the result to `out`.
+void RunStage(Stage& s, const WordTable* words, bool final, std::string& out) {
+  const char* p = s.pending.data();
+  const size_t end = s.pending.size();
+  const size_t m = s.finder.length();
+  // A whole word needs the byte after it; at the end that is the terminator.
+  const size_t limit = final || !words ? end : (end ? end - 1 : 0);
+  size_t emitted = 0, from = s.from;
+  while (from + m <= limit) {
+    const char* at = s.finder.Find(p + from, p + limit);
+    if (!at) break;
+    const size_t a = static_cast<size_t>(at - p);
+    if (words) {
+      const int before = a > emitted ? p[a - 1] : s.lastOut;
+      const bool bounded =
+          (before == kStreamStart || !words->isWordChar[static_cast<unsigned char>(before)]) &&
+          !words->isWordChar[static_cast<unsigned char>(p[a + m])];
+      if (!bounded) {
+        from = a + m;
+        continue;
+      }
+    }
+    out.append(p + emitted, a - emitted);
+    if (s.replacementLength) {
+      out.append(s.replacement, s.replacementLength);
+      s.lastOut = s.replacement[s.replacementLength - 1];
+    } else if (a > emitted) {
+      s.lastOut = p[a - 1];
+    }
+    ++s.count;
+    emitted = from = a + m;
+  }
+  size_t cut = final ? end : std::max(from, limit + 1 > m ? limit + 1 - m : 0);
+  cut = std::max(cut, emitted);
+  if (cut > emitted) {
+    out.append(p + emitted, cut - emitted);
+    s.lastOut = p[cut - 1];
+  }
+  s.pending.erase(0, cut);
+  s.from = from > cut ? from - cut : 0;
+}
+
+// Writes the output into the text's own buffer, never past the input not
+// yet read.
+class Writer {
+ public:
+  explicit Writer(char* buffer) : buffer_(buffer) {}
+
+  void Write(const std::string& data, size_t readUpTo) {
+    if (head_ == spill_.size()) {
+      const size_t direct = std::min(data.size(), readUpTo - written_);
+      memcpy(buffer_ + written_, data.data(), direct);
+      written_ += direct;
+      spill_.append(data, direct, std::string::npos);
+    } else {
+      spill_.append(data);
+    }
+    const size_t n = std::min(spill_.size() - head_, readUpTo - written_);
+    memcpy(buffer_ + written_, spill_.data() + head_, n);
+    written_ += n;
+    head_ += n;
+    if (head_ == spill_.size()) {
+      spill_.clear();
+      head_ = 0;
+    } else if (head_ > spill_.size() / 2) {
+      spill_.erase(0, head_);
+      head_ = 0;
+    }
+  }
+  size_t written() const { return written_; }
+
+ private:
+  char* buffer_;
+  size_t written_ = 0;
+  std::string spill_;
+  size_t head_ = 0;
+};
+
+}  // namespace
+
+bool PipelineReplace(char* string, size_t length, const hstr_couple* list, uint32_t maxLen,
+                     const char* delimiters) {
+  if (!string || !list || length < kPipelineMinLength) return false;
+  std::vector<Stage> stages;
+  unsigned __int128 bound = length;  // the longest the text can get
+  for (const hstr_couple* c = list; c->search || c->replacement; ++c) {
+    if (!c->search || !c->replacement) return false;
+    if (!*c->search || strcmp(c->search, c->replacement) == 0) continue;
+    const size_t m = strlen(c->search), r = strlen(c->replacement);
+    if (r > m) bound += bound / m * (r - m);
+    if (maxLen != kNoLimit && bound > maxLen) return false;
+    stages.push_back(Stage{Finder(c->search, m, false), c->replacement, r, {}});
+  }
+  if (stages.size() < 2) return false;
+  const bool wholeWords = delimiters && *delimiters;
+  const WordTable table(wholeWords ? delimiters : "");
+  const WordTable* words = wholeWords ? &table : nullptr;
+
+  Writer writer(string);
+  std::string out;
+  for (size_t read = 0;;) {
+    const size_t n = std::min(kBlock, length - read);
+    stages[0].pending.append(string + read, n);
+    read += n;
+    const bool final = read == length;
+    for (size_t k = 0; k < stages.size(); ++k) {
+      std::string& target = k + 1 < stages.size() ? stages[k + 1].pending : out;
+      RunStage(stages[k], words, final, target);
+    }
+    writer.Write(out, final ? SIZE_MAX : read);
+    out.clear();
+    if (final) break;
+  }
+
+  // The lengths the couple-after-couple walk passes through: the bytes
+  // from the final terminator up to the longest of them are zero.
+  size_t current = length, longest = length;
+  for (const Stage& s : stages) {
+    current = current + s.count * s.replacementLength - s.count * s.finder.length();
+    longest = std::max(longest, current);
+  }
+  const size_t finalLength = writer.written();
+  memset(string + finalLength, 0, longest - finalLength + 1);
+  return true;
+}
+
+}  // namespace bigtext
