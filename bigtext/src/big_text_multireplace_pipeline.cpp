@@ -2,7 +2,8 @@
 // the stage before it produces, holding back the bytes at the end of a
 // block that could begin an occurrence completed by the next block. The
 // last stage writes into the caller's buffer behind the read position;
-// output that would pass it waits in a spill queue.
+// output that would pass it waits in a spill queue. A stage that finds
+// nothing in a block hands the block on without copying it.
 #include "big_text_multireplace_pipeline.h"
 
 #include <algorithm>
@@ -19,21 +20,45 @@ namespace {
 
 constexpr size_t kBlock = 16 * 1024;
 constexpr int kStreamStart = -1;
+// Blocks shorter than this are copied on rather than handed on.
+constexpr size_t kHandOnMinimum = 512;
+
+// Bytes in [begin, end) of `mem`, with room in front for the bytes that
+// the stages after the owner put before them, and a zero byte after them.
+struct Buffer {
+  std::vector<char> mem;
+  size_t begin = 0, end = 0;
+
+  char* data() { return mem.data() + begin; }
+  size_t size() const { return end - begin; }
+  void Reset(size_t headroom) {
+    if (mem.size() < headroom + 1) mem.resize(headroom + 1);
+    begin = end = headroom;
+    mem[end] = 0;
+  }
+  void Append(const char* from, size_t n) {
+    if (mem.size() < end + n + 1) mem.resize(std::max(mem.size() * 2, end + n + 1));
+    memcpy(mem.data() + end, from, n);
+    end += n;
+    mem[end] = 0;
+  }
+};
 
 struct Stage {
   Finder finder;
   const char* replacement;
   size_t replacementLength;
-  std::string pending;  // bytes received and not yet passed on
-  size_t from = 0;      // where the search goes on in `pending`
+  Buffer pending;   // bytes received and not yet passed on
+  size_t from = 0;  // where the search goes on in `pending`
   int lastOut = kStreamStart;
   size_t count = 0;  // occurrences replaced
 };
 
 // Replaces what `pending` holds up to the bytes that must wait for more
-// input (none when `final`), appending the result to `out`.
-void RunStage(Stage& s, const WordTable* words, bool final, std::string& out) {
-  const char* p = s.pending.data();
+// input (none when `final`), appending the result to `out`. A block
+// without occurrences changes owner instead of being copied.
+void RunStage(Stage& s, const WordTable* words, bool final, size_t headroom, Buffer& out) {
+  char* p = s.pending.data();
   const size_t end = s.pending.size();
   const size_t m = s.finder.length();
   // A whole word needs the byte after it; at the end that is the terminator.
@@ -53,9 +78,9 @@ void RunStage(Stage& s, const WordTable* words, bool final, std::string& out) {
         continue;
       }
     }
-    out.append(p + emitted, a - emitted);
+    out.Append(p + emitted, a - emitted);
     if (s.replacementLength) {
-      out.append(s.replacement, s.replacementLength);
+      out.Append(s.replacement, s.replacementLength);
       s.lastOut = s.replacement[s.replacementLength - 1];
     } else if (a > emitted) {
       s.lastOut = p[a - 1];
@@ -65,28 +90,49 @@ void RunStage(Stage& s, const WordTable* words, bool final, std::string& out) {
   }
   size_t cut = final ? end : std::max(from, limit + 1 > m ? limit + 1 - m : 0);
   cut = std::max(cut, emitted);
-  if (cut > emitted) {
-    out.append(p + emitted, cut - emitted);
-    s.lastOut = p[cut - 1];
-  }
-  s.pending.erase(0, cut);
   s.from = from > cut ? from - cut : 0;
+  if (cut > emitted) s.lastOut = p[cut - 1];
+  if (emitted == 0 && cut >= kHandOnMinimum && out.size() <= s.pending.begin) {
+    // The block goes on as it lies, after what `out` holds; what stays
+    // behind moves to `out`'s memory, which becomes this stage's.
+    Buffer& mine = s.pending;
+    const size_t held = out.size();
+    mine.begin -= held;
+    memcpy(mine.data(), out.data(), held);
+    out.Reset(headroom);
+    out.Append(p + cut, end - cut);
+    mine.end = mine.begin + held + cut;
+    mine.mem[mine.end] = 0;
+    std::swap(mine, out);
+    return;
+  }
+  out.Append(p + emitted, cut - emitted);
+  // What stays behind (a few bytes) moves back to the front.
+  const size_t rest = end - cut;
+  Buffer& mine = s.pending;
+  memmove(mine.mem.data() + headroom, p + cut, rest);
+  mine.begin = headroom;
+  mine.end = headroom + rest;
+  mine.mem[mine.end] = 0;
 }
 
 // Writes the output into the text's own buffer, never past the input not
-// yet read.
+// yet read; the rest waits in a queue kept between calls.
 class Writer {
  public:
-  explicit Writer(char* buffer) : buffer_(buffer) {}
+  explicit Writer(char* buffer) : buffer_(buffer) { spill_.clear(); }
+  ~Writer() {
+    if (spill_.capacity() > kKeptSpill) std::string().swap(spill_);
+  }
 
-  void Write(const std::string& data, size_t readUpTo) {
+  void Write(const char* data, size_t size, size_t readUpTo) {
     if (head_ == spill_.size()) {
-      const size_t direct = std::min(data.size(), readUpTo - written_);
-      memcpy(buffer_ + written_, data.data(), direct);
+      const size_t direct = std::min(size, readUpTo - written_);
+      memcpy(buffer_ + written_, data, direct);
       written_ += direct;
-      spill_.append(data, direct, std::string::npos);
+      spill_.append(data + direct, size - direct);
     } else {
-      spill_.append(data);
+      spill_.append(data, size);
     }
     const size_t n = std::min(spill_.size() - head_, readUpTo - written_);
     memcpy(buffer_ + written_, spill_.data() + head_, n);
@@ -103,11 +149,14 @@ class Writer {
   size_t written() const { return written_; }
 
  private:
+  static constexpr size_t kKeptSpill = 8 * 1024 * 1024;
+  static std::string spill_;
   char* buffer_;
   size_t written_ = 0;
-  std::string spill_;
   size_t head_ = 0;
 };
+
+std::string Writer::spill_;
 
 }  // namespace
 
@@ -129,19 +178,23 @@ bool PipelineReplace(char* string, size_t length, const hstr_couple* list, uint3
   const WordTable table(wholeWords ? delimiters : "");
   const WordTable* words = wholeWords ? &table : nullptr;
 
+  // Room for what every stage may put before a block it is handed.
+  size_t headroom = 16;
+  for (Stage& s : stages) headroom += s.finder.length() + 1;
+  for (Stage& s : stages) s.pending.Reset(headroom);
+  Buffer out;
+  out.Reset(headroom);
+
   Writer writer(string);
-  std::string out;
   for (size_t read = 0;;) {
     const size_t n = std::min(kBlock, length - read);
-    stages[0].pending.append(string + read, n);
+    stages[0].pending.Append(string + read, n);
     read += n;
     const bool final = read == length;
-    for (size_t k = 0; k < stages.size(); ++k) {
-      std::string& target = k + 1 < stages.size() ? stages[k + 1].pending : out;
-      RunStage(stages[k], words, final, target);
-    }
-    writer.Write(out, final ? SIZE_MAX : read);
-    out.clear();
+    for (size_t k = 0; k < stages.size(); ++k)
+      RunStage(stages[k], words, final, headroom, k + 1 < stages.size() ? stages[k + 1].pending : out);
+    writer.Write(out.data(), out.size(), final ? SIZE_MAX : read);
+    out.Reset(headroom);
     if (final) break;
   }
 
