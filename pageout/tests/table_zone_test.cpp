@@ -52,7 +52,9 @@ TEST_F(TableTest, ALongCellContinuesOnTheRowsNextLines) {
   EXPECT_GT(ten, one);
   EXPECT_NEAR(pdf.Find("next").at(0).yMin - ten, Points(35), 0.3);
   for (const Word& w : pdf.Words())
-    if (w.yMin > one + 1 && w.yMin < ten + 1) EXPECT_LT(w.xMax, Points(kLeft + 425)) << w.text;
+    if (w.yMin > one + 1 && w.yMin < ten + 1) {
+      EXPECT_LT(w.xMax, Points(kLeft + 425)) << w.text;
+    }
 }
 
 TEST_F(TableTest, ATableOverAPageEndRepeatsItsTitles) {

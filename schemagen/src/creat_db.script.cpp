@@ -204,23 +204,28 @@ constexpr Block kBlocks[] = {
     {kStepUnlock, kPartUnlockBegin, kPartUnlockEnd},
 };
 
+// The parts written from a string run, with the line that closes them.
+struct RunPart {
+  uint32_t part;
+  int32_t firstId;
+  const char* closing;
+  bool onlyWhenUpdating;
+};
+constexpr RunPart kRunParts[] = {
+    {kPartLockBegin, 500, nullptr, true},         {kPartLockEnd, 520, "go\r\n\r\n", true},
+    {kPartDdlInTran, 540, "go\r\n\r\n", false},   {kPartRefImportBegin, 620, nullptr, true},
+    {kPartRefImportEnd, 640, "go\r\n\r\n", true}, {kPartBatchStatus, 600, "go\r\n", false},
+    {kPartUnlockBegin, 560, nullptr, true},       {kPartUnlockEnd, 580, "go\r\n\r\n", true},
+};
+
+const RunPart* FindRunPart(uint32_t part) {
+  for (const RunPart& run : kRunParts)
+    if (run.part == part) return &run;
+  return nullptr;
+}
+
 bool KnownPart(uint32_t part) {
-  switch (part) {
-    case kPartHeader:
-    case kPartLockBegin:
-    case kPartLockEnd:
-    case kPartDdlInTran:
-    case kPartConstraintsBack:
-    case kPartRefImportBegin:
-    case kPartRefImportEnd:
-    case kPartBatchStatus:
-    case kPartUnlockBegin:
-    case kPartUnlockEnd:
-    case kPartEnd:
-      return true;
-    default:
-      return false;
-  }
+  return FindRunPart(part) || part == kPartHeader || part == kPartConstraintsBack || part == kPartEnd;
 }
 
 }  // namespace
@@ -236,47 +241,21 @@ extern "C" int32_t CreateDB_AddTSQLScriptPart(ScriptParams* params, uint32_t par
   const int32_t file = params->ScriptFile;
   const bool updating = params->UpdateRepository == 1;
   int32_t result = 1;
-  switch (part) {
-    case kPartHeader:
-      result = WriteHeader(params);
-      break;
-    case kPartLockBegin:
-      if (updating) result = WriteRun(file, 500, nullptr);
-      break;
-    case kPartLockEnd:
-      if (updating) result = WriteRun(file, 520, "go\r\n\r\n");
-      break;
-    case kPartDdlInTran:
-      result = WriteRun(file, 540, "go\r\n\r\n");
-      break;
-    case kPartConstraintsBack:
-      result = SybTbls_MakeTSQL_PutConstrsBackInPlace(params);
-      break;
-    case kPartRefImportBegin:
-      if (updating) result = WriteRun(file, 620, nullptr);
-      break;
-    case kPartRefImportEnd:
-      if (updating) result = WriteRun(file, 640, "go\r\n\r\n");
-      break;
-    case kPartBatchStatus:
-      result = WriteRun(file, 600, "go\r\n");
-      break;
-    case kPartUnlockBegin:
-      if (updating) result = WriteRun(file, 560, nullptr);
-      break;
-    case kPartUnlockEnd:
-      if (updating) result = WriteRun(file, 580, "go\r\n\r\n");
-      break;
-    case kPartEnd:
-      CreateDB_AddTSQLForErrors(nullptr, 0);
-      if (!EmptyScriptLists()) {
-        SCHEMAGEN_RECORD(kMsgInternal);
-        result = -2;
-      }
-      break;
-    default:
+  if (const RunPart* run = FindRunPart(part)) {
+    if (updating || !run->onlyWhenUpdating) result = WriteRun(file, run->firstId, run->closing);
+  } else if (part == kPartHeader) {
+    result = WriteHeader(params);
+  } else if (part == kPartConstraintsBack) {
+    result = SybTbls_MakeTSQL_PutConstrsBackInPlace(params);
+  } else if (part == kPartEnd) {
+    CreateDB_AddTSQLForErrors(nullptr, 0);
+    if (!EmptyScriptLists()) {
       SCHEMAGEN_RECORD(kMsgInternal);
       result = -2;
+    }
+  } else {
+    SCHEMAGEN_RECORD(kMsgInternal);
+    result = -2;
   }
   FAULTLOG_RETURN(result);
 }

@@ -81,8 +81,6 @@ bool MatchesEnd(const char* text) {
   return strncasecmp(text, "END", 3) == 0 && (text[3] == 0 || IsBlank(text[3]));
 }
 
-size_t Find(std::string_view text, size_t from, std::string_view stop) { return text.find(stop, from); }
-
 }  // namespace
 
 char* ScriptLine() { return scriptLine; }
@@ -191,13 +189,13 @@ const char* Common_RemoveComments(const char* text) {
       Output(kWarnings[writer.open], 2);
       writer.open = WriterState::kNormal;
     } else if (writer.open == WriterState::kLineComment) {
-      size_t lf = Find(in, 0, "\n");
+      size_t lf = in.find('\n');
       if (lf == std::string_view::npos) FAULTLOG_RETURN(out.c_str());
       out += "\r\n\n";
       i = lf + 1;
       writer.open = WriterState::kNormal;
     } else if (writer.open == WriterState::kBlockComment) {
-      size_t close = Find(in, 0, "*/");
+      size_t close = in.find("*/");
       if (close == std::string_view::npos) FAULTLOG_RETURN(out.c_str());
       i = close + 2;
       writer.open = WriterState::kNormal;
@@ -227,7 +225,7 @@ const char* Common_RemoveComments(const char* text) {
       i = close + 1;
     } else if (c == '-' && next == '-') {
       out += "\r\n";
-      size_t lf = Find(in, i + 2, "\n");
+      size_t lf = in.find('\n', i + 2);
       if (lf == std::string_view::npos) {
         writer.open = WriterState::kLineComment;
         break;
