@@ -61,13 +61,11 @@ TEST(MarkerTest, TopMarkerTextIsNullOnAnEmptyStack) {
 TEST(MarkerTest, TraceSeesEachPushAndPopOnce) {
   FaultLogDLL_TurnTraceOn(&Trace);
   EXPECT_EQ(FaultLogDLL_GetTraceFunction(), &Trace);
-  CMarkerDescription* seen = nullptr;
-  {
-    CMarkerDescription marker(5, "f.cpp", "f()", 1);
-    seen = &marker;
-    ASSERT_EQ(traced.size(), 1u);
-    EXPECT_STREQ(traced[0].marker->GetText(), "f()");
-  }
+  auto marker = std::make_unique<CMarkerDescription>(5, "f.cpp", "f()", 1);
+  CMarkerDescription* seen = marker.get();
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_STREQ(traced[0].marker->GetText(), "f()");
+  marker.reset();
   EXPECT_EQ(traced, (std::vector<TraceCall>{{seen, 1}, {seen, 0}}));
   traced.clear();
   EXPECT_EQ(FaultLogDLL_PopMarker(), nullptr);

@@ -46,7 +46,8 @@ void MakeDate(char* out) {
   int a = month, b = day, c = year % 100;
   if (order == 1) a = day, b = month, c = year % 100;
   if (order == 2) a = year % 100, b = month, c = day;
-  std::snprintf(out, 9, "%02d/%02d/%02d", a % 100, b % 100, c % 100);
+  auto twoDigits = [](int value) { return static_cast<unsigned>(value < 0 ? -value : value) % 100u; };
+  std::snprintf(out, 9, "%02u/%02u/%02u", twoDigits(a), twoDigits(b), twoDigits(c));
 }
 
 // 0.1 mm per logical unit with 0, 0 at the top left of the printable area.

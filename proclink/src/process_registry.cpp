@@ -70,7 +70,7 @@ bool AppendOwnEntry(const char* name) {
   auto* entry = static_cast<sComProcess*>(com_sharedalloc(sizeof(sComProcess), false));
   if (!entry) return false;
   *entry = sComProcess{};
-  if (name) strncpy(entry->name, name, kNameLength);
+  if (name) std::memcpy(entry->name, name, strnlen(name, kNameLength));
   entry->processId = OwnProcessId();
   entry->state = 1;
   entry->tick = GetTickCount();

@@ -195,7 +195,9 @@ TEST_F(TableQueryTest, RefusedArgumentsSendNothing) {
   for (const auto& c : cases) {
     out = reinterpret_cast<char*>(1);
     EXPECT_EQ(c.call(), -1) << c.what;
-    if (std::string(c.what) != "no output") EXPECT_EQ(out, nullptr) << c.what;
+    if (std::string(c.what) != "no output") {
+      EXPECT_EQ(out, nullptr) << c.what;
+    }
     EXPECT_EQ(DrainErrorNumbers(), std::vector<int>{c.message}) << c.what;
   }
   EXPECT_TRUE(Sent().empty());

@@ -40,7 +40,9 @@
 #include <faultlog/fault_log.h>
 #include <win/kernel.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace faultlog {
 
@@ -60,7 +62,13 @@ inline int RecordError(int line, const char* file, const char* function, int err
 // gives "<Bad resource ID=id>". Returns `buffer`.
 inline const char* LoadMessageText(HINSTANCE module, int id, char* buffer, int size) {
   if (id < 0 || LoadString(module, static_cast<UINT>(id), buffer, size) == 0) {
-    std::snprintf(buffer, static_cast<size_t>(size), "<Bad resource ID=%d>", id);
+    char text[32];
+    std::snprintf(text, sizeof text, "<Bad resource ID=%d>", id);
+    if (size > 0) {
+      size_t kept = std::min(std::strlen(text), static_cast<size_t>(size) - 1);
+      std::memcpy(buffer, text, kept);
+      buffer[kept] = '\0';
+    }
   }
   return buffer;
 }
