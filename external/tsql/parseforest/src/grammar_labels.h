@@ -36,14 +36,17 @@ constexpr uint32_t kArgValue = 2047, kArgOutput = 2048, kArgOut = 2049, kArgName
 constexpr uint32_t kArgNamedOutput = 2051, kArgNamedOut = 2052, kArgNamedVariable = 2054;
 constexpr uint32_t kArgDefault = 4026, kArgNamedDefault = 4027, kArgList = 9021;
 constexpr uint32_t kExecString = 4523, kExecStrings = 4524;
-constexpr uint32_t kSelectStatement = 30055, kSelect = 30044, kStar = 2105, kSelectList = 9022,
-                   kSelectItem = 2108;
+// A SELECT statement is its select (30044), or its union (30055); a select or
+// union inside another construct is 2240 or 2110.
+constexpr uint32_t kSelectUnion = 30055, kSelect = 30044, kSelectNested = 2240, kStar = 2105,
+                   kSelectList = 9022, kSelectItem = 2108;
 constexpr uint32_t kAssignment = 2126, kInto = 2085, kIntoVariables = 2118, kFrom = 2143, kFromList = 9023;
 constexpr uint32_t kFromItem = 2144, kFromItemMicrosoft = 5525, kWhere = 2163, kGroupBy = 2073,
                    kGroupByAll = 2074;
 constexpr uint32_t kHaving = 2075, kOrderBy = 2109, kOrderItem = 2106, kAggregate = 2107;
 constexpr uint32_t kTableInserted = 9101, kTableRead = 9102, kTableUpdated = 9103, kTableDeleted = 9104;
 constexpr uint32_t kAliasedName = 9105, kName = 9001;
+constexpr uint32_t kInsertExecution = 2241;  // the EXECUTE of INSERT ... EXECUTE, sons as 30038
 constexpr uint32_t kInsertStatement = 30043, kInsertValues = 2079, kInsertSelect = 2080,
                    kInsertIntoValues = 2081;
 constexpr uint32_t kInsertIntoSelect = 2082, kInsertExec = 5514, kInsertIntoExec = 5515;
@@ -55,7 +58,8 @@ constexpr uint32_t kBinary = 9010, kUnary = 9011, kParens = 9012, kFunction = 90
 constexpr uint32_t kIsNull = 9016, kExists = 9017, kCase = 9018, kWhen = 9019, kExprList = 9020;
 constexpr uint32_t kPrint = 30047, kRaiserror = 30048, kRaiserrorArgs = 9005;
 constexpr uint32_t kBeginTran = 30008, kCommit = 30010, kSave = 30054;
-constexpr uint32_t kRollbackTran = 30053, kRollbackTranForm = 4063, kRollback = 30059, kRollbackNamed = 4064;
+constexpr uint32_t kRollbackTran = 30053, kRollbackTranForm = 4063, kRollback = 30059, kRollbackNamed = 4064,
+                   kRollbackTrigger = 2242;
 constexpr uint32_t kCreateTableStatement = 30004, kColumnDefs = 9006, kColumnDef = 9025;
 constexpr uint32_t kDropTableStatement = 30032, kDropTable = 2040, kNameList = 9026;
 constexpr uint32_t kDropProcedure = 30030, kDropTrigger = 30033, kDropView = 30034, kDropIndex = 30029;
@@ -70,7 +74,9 @@ constexpr uint32_t kDeallocateStatement = 30022, kFetchStatement = 30026;
 constexpr uint32_t kValue = 407;
 constexpr uint32_t kUnion = 2110, kCompute = 2111, kBrowse = 2114;
 constexpr uint32_t kReconfigure = 30051, kDisk = 30028, kReadtext = 30049, kUsing = 2156;
-constexpr uint32_t kWritetext = 30067, kUpdatetext = 30063, kWithLog = 2207, kTextSource = 2208;
+// 2207: the WITH word of a statement other than EXECUTE (LOG, NOWAIT, OVERRIDE,
+// RECOMPILE of CREATE PROCEDURE); 2165 is EXECUTE's alone.
+constexpr uint32_t kWritetext = 30067, kUpdatetext = 30063, kWithWord = 2207, kTextSource = 2208;
 constexpr uint32_t kAlterTable = 30003, kAlterAdd = 2209, kAlterDropConstraint = 2210, kAlterReplace = 2211;
 constexpr uint32_t kTableConstraint = 2212, kWithNocheck = 2213;
 constexpr uint32_t kGrant = 30027, kRevoke = 30052, kPermissions = 2214, kPermission = 2217, kOnObject = 2215;
@@ -89,9 +95,9 @@ constexpr uint32_t kView49 = 2025, kViewSybase = 4018, kViewMicrosoft = 4513, kV
 
 // Labels that differ between the System 10/11 and the Microsoft grammars.
 struct CursorLabels {
-  uint32_t declare, forUpdate, forUpdateOf, readOnly, open, close, deallocate;
+  uint32_t declare, forUpdate, forUpdateOf, readOnly, open, close, deallocate, fetchInto;
 };
-constexpr CursorLabels kSybaseCursors{4020, 4045, 4046, 4044, 4043, 4006, 4019};
-constexpr CursorLabels kMicrosoftCursors{4518, 4554, 4555, 4553, 4552, 4503, 4517};
+constexpr CursorLabels kSybaseCursors{4020, 4045, 4046, 4044, 4043, 4006, 4019, 4031};
+constexpr CursorLabels kMicrosoftCursors{4518, 4554, 4555, 4553, 4552, 4503, 4517, 4532};
 
 }  // namespace parseforest::label

@@ -58,24 +58,24 @@ void Parser::QuoteIdentifiersAfter(size_t from, bool on) {
   }
 }
 
-TSQL_ELT* Parser::Execute() {
+// EXECUTE in all its forms, as a node of the label (30038, or 2241 inside INSERT).
+TSQL_ELT* Parser::Execute(uint32_t label) {
   TSQL_ELT* exec = Take();
   if (IsChar('(')) {
     TSQL_ELT* open = Take();
     TSQL_ELT* text = Expression();
     TSQL_ELT* close = TakeChar(')');
     bool joined = text->kind == TSQL_NODE && text->value.label == kBinary;
-    return N(kExecute, {nullptr, N(joined ? kExecStrings : kExecString, {exec, open, text, close})});
+    return N(label, {nullptr, N(joined ? kExecStrings : kExecString, {exec, open, text, close})});
   }
   if (IsVariable() && IsChar('=', 1)) {
     TSQL_ELT* status = Take();
     TSQL_ELT* equals = Take();
     bool variable = IsVariable();
     TSQL_ELT* execution = Execution();
-    return N(kExecute,
-             {nullptr, N(variable ? kExecStatusVar : kExecStatus, {exec, status, equals, execution})});
+    return N(label, {nullptr, N(variable ? kExecStatusVar : kExecStatus, {exec, status, equals, execution})});
   }
-  return N(kExecute, {exec, Execution()});
+  return N(label, {exec, Execution()});
 }
 
 // procedure [;group] [arguments] [WITH RECOMPILE]
@@ -184,13 +184,11 @@ TSQL_ELT* Parser::Transaction(uint32_t label) {
 
 TSQL_ELT* Parser::Rollback() {
   TSQL_ELT* word = Take();
-  if (IsKw(TSQL_KW_TRIGGER)) return N(kRollback, {word, Take()});
-  bool tranWord = IsKw(TSQL_KW_TRAN) || IsKw(TSQL_KW_TRANSACTION);
+  if (IsKw(TSQL_KW_TRIGGER)) return N(kRollback, {N(kRollbackTrigger, {word, Take()})});
   TSQL_ELT* tran = TranWord();
   TSQL_ELT* name = OptionalName();
-  if (tranWord && name == nullptr) return N(kRollbackTran, {N(kRollbackTranForm, {word, tran})});
-  if (tranWord) return N(kRollback, {N(kRollbackNamed, {word, tran, name})});
-  return N(kRollback, {word, tran, name});
+  if (name == nullptr) return N(kRollbackTran, {N(kRollbackTranForm, {word, tran})});
+  return N(kRollback, {N(kRollbackNamed, {word, tran, name})});
 }
 
 const CursorLabels& Parser::Cursors() const {
@@ -206,7 +204,7 @@ TSQL_ELT* Parser::DeclareCursor() {
   TSQL_ELT* name = CursorName();
   TSQL_ELT* cursor = Take();
   TSQL_ELT* forWord = TakeKw(TSQL_KW_FOR);
-  TSQL_ELT* select = Select();
+  TSQL_ELT* select = Union();
   TSQL_ELT* option = nullptr;
   if (IsKw(TSQL_KW_FOR)) {
     TSQL_ELT* f = Take();
@@ -244,7 +242,7 @@ TSQL_ELT* Parser::CursorStatement() {
       TSQL_ELT* into = nullptr;
       if (IsKw(TSQL_KW_INTO)) {
         TSQL_ELT* i = Take();
-        into = N(kInto, {i, List(kIntoVariables, [&] { return TakeVariable(); })});
+        into = N(kInto, {i, List(kIntoVariables, [&] { return N(labels.fetchInto, {TakeVariable()}); })});
       }
       if (orientation != nullptr) return N(kFetchStatement, {word, orientation, name, into});
       return N(kFetchStatement, {word, name, into});

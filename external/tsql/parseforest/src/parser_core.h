@@ -326,7 +326,7 @@ class Parser {
   TSQL_ELT* Declare();
   TSQL_ELT* Set();
   void QuoteIdentifiersAfter(size_t from, bool on);
-  TSQL_ELT* Execute();
+  TSQL_ELT* Execute(uint32_t label = kExecute);
   TSQL_ELT* Execution(uint32_t plain = 0);
   bool StartsArgument() const;
   bool IsOutWord() const;
@@ -364,8 +364,8 @@ class Parser {
   TSQL_ELT* Drop();
 
   // ---- parser_query.cpp: SELECT, INSERT, UPDATE, DELETE and the text statements ----
-  TSQL_ELT* Union();
-  TSQL_ELT* Select();
+  TSQL_ELT* Union(uint32_t label = kUnion, uint32_t single = kSelectNested);
+  TSQL_ELT* Select(uint32_t label = kSelectNested);
   TSQL_ELT* SelectItem();
   TSQL_ELT* From();
   TSQL_ELT* FromItem(uint32_t access);

@@ -35,7 +35,7 @@ TSQL_ELT* Parser::Procedure() {
   } else if (IsVariable()) {
     params = List(kParamList, [&] { return Parameter(); });
   }
-  TSQL_ELT* option = WithWord(kExecOption);
+  TSQL_ELT* option = WithWord(kWithWord);
   TSQL_ELT* header = N(kProcHeader, {create, proc, name, group, params, option});
   TSQL_ELT* as = TakeKw(TSQL_KW_AS);
   return N(kProcedure, {header, as, Sequence(false)});
@@ -138,7 +138,7 @@ TSQL_ELT* Parser::Instruction(bool firstOfBatch) {
     case TSQL_KW_SET:
       return Set();
     case TSQL_KW_SELECT:
-      return N(kSelectStatement, {Union()});
+      return Union(kSelectUnion, kSelect);
     case TSQL_KW_INSERT:
       return N(kInsertStatement, {Insert()});
     case TSQL_KW_UPDATE:
@@ -197,14 +197,14 @@ TSQL_ELT* Parser::Instruction(bool firstOfBatch) {
     }
     case TSQL_KW_SHUTDOWN: {
       TSQL_ELT* word = Take();
-      TSQL_ELT* with = WithWord(kExecOption);
+      TSQL_ELT* with = WithWord(kWithWord);
       return N(kShutdown, {word, with});
     }
     case TSQL_KW_CHECKPOINT:
       return N(kCheckpoint, {Take()});
     case TSQL_KW_RECONFIGURE: {
       TSQL_ELT* word = Take();
-      TSQL_ELT* with = WithWord(kExecOption);
+      TSQL_ELT* with = WithWord(kWithWord);
       return N(kReconfigure, {word, with});
     }
     case TSQL_KW_DISK: {

@@ -3,18 +3,21 @@
 
 namespace parseforest::grammar {
 
-// select [UNION [ALL] select]...
-TSQL_ELT* Parser::Union() {
-  TSQL_ELT* left = Select();
+// select [UNION [ALL] select]...: a select alone is labelled `single`; the
+// selects of a union are nested ones and its outermost node is `label`.
+TSQL_ELT* Parser::Union(uint32_t label, uint32_t single) {
+  TSQL_ELT* left = Select(single);
   while (IsKw(TSQL_KW_UNION)) {
     TSQL_ELT* word = Take();
     TSQL_ELT* all = TakeIf(TSQL_KW_ALL);
-    left = N(kUnion, {left, word, all, Select()});
+    TSQL_ELT* right = Select();
+    left = N(IsKw(TSQL_KW_UNION) ? kUnion : label, {left, word, all, right});
   }
   return left;
 }
 
-TSQL_ELT* Parser::Select() {
+// A select labelled `label`, or a nested one when a UNION follows it.
+TSQL_ELT* Parser::Select(uint32_t label) {
   Depth depth(*this);
   TSQL_ELT* word = TakeKw(TSQL_KW_SELECT);
   TSQL_ELT* quantifier = IsKw(TSQL_KW_ALL) || IsKw(TSQL_KW_DISTINCT) ? Take() : nullptr;
@@ -65,7 +68,8 @@ TSQL_ELT* Parser::Select() {
     TSQL_ELT* f = Take();
     browse = N(kBrowse, {f, Take()});
   }
-  return N(kSelect, {word, quantifier, list, into, from, where, group, having, order, compute, browse});
+  return N(IsKw(TSQL_KW_UNION) ? kSelectNested : label,
+           {word, quantifier, list, into, from, where, group, having, order, compute, browse});
 }
 
 TSQL_ELT* Parser::SelectItem() {
@@ -152,11 +156,11 @@ TSQL_ELT* Parser::Insert() {
   }
   if (IsKw(TSQL_KW_EXEC) || IsKw(TSQL_KW_EXECUTE)) {
     if (dialect_ != Dialect::Microsoft6) Fail("INSERT ... EXECUTE is not part of this T-SQL version");
-    TSQL_ELT* execution = Execute();
+    TSQL_ELT* execution = Execute(kInsertExecution);
     return into != nullptr ? N(kInsertIntoExec, {word, into, table, columns, execution})
                            : N(kInsertExec, {word, table, columns, execution});
   }
-  TSQL_ELT* select = Select();
+  TSQL_ELT* select = Union();
   return into != nullptr ? N(kInsertIntoSelect, {word, into, table, columns, select})
                          : N(kInsertSelect, {word, table, columns, select});
 }
@@ -205,7 +209,7 @@ TSQL_ELT* Parser::Writetext() {
   TSQL_ELT* word = Take();
   TSQL_ELT* column = QualifiedName();
   TSQL_ELT* pointer = Expression();
-  TSQL_ELT* log = WithWord(kWithLog);
+  TSQL_ELT* log = WithWord(kWithWord);
   return N(kWritetext, {word, column, pointer, log, Expression()});
 }
 
@@ -217,7 +221,7 @@ TSQL_ELT* Parser::Updatetext() {
   TSQL_ELT* pointer = Expression();
   TSQL_ELT* offset = Expression();
   TSQL_ELT* length = Expression();
-  TSQL_ELT* log = WithWord(kWithLog);
+  TSQL_ELT* log = WithWord(kWithWord);
   TSQL_ELT* data = nullptr;
   if (IsPlainName()) {
     TSQL_ELT* source = QualifiedName();

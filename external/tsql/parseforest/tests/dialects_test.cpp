@@ -31,21 +31,19 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{3, "open c", "30050(4552(K:OPEN 9105(I:c)))"},
         DialectCase{5, "deallocate c", "30022(4517(K:DEALLOCATE - 9105(I:c)))"},
         DialectCase{3, "declare c cursor for select a from t for update",
-                    "30024(4518(K:DECLARE 9105(I:c) K:CURSOR K:FOR 30044(K:SELECT - 9022L(I:a) - "
-                    "2143(K:FROM 9023L(5525(9102(I:t) - - - - -))) - - - - - -) 4554(K:FOR K:UPDATE)))"},
-        DialectCase{
-            3, "select case when @a = 1 then 'x' else 'y' end",
-            "30055(30044(K:SELECT - 9022L(9018(K:CASE - 9019(K:WHEN 9110(I:@a 9119(X:=) C:1) K:THEN C:'x') "
-            "9019(K:ELSE C:'y') K:END)) - - - - - - - -))"},
+                    "30024(4518(K:DECLARE 9105(I:c) K:CURSOR K:FOR 2240(K:SELECT - 9022L(I:a) - 2143(K:FROM "
+                    "9023L(5525(9102(I:t) - - - - -))) - - - - - -) 4554(K:FOR K:UPDATE)))"},
+        DialectCase{3, "select case when @a = 1 then 'x' else 'y' end",
+                    "30044(K:SELECT - 9022L(9018(K:CASE - 9019(K:WHEN 9110(I:@a 9119(X:=) C:1) K:THEN C:'x') "
+                    "9019(K:ELSE C:'y') K:END)) - - - - - - - -)"},
         DialectCase{2, "select case when @a = 1 then 'x' end", "syntax error at 1:8"},
         DialectCase{
             3, "select [my col] from [t]",
-            "30055(30044(K:SELECT - 9022L(I:[my col]) - 2143(K:FROM 9023L(5525(9102(I:[t]) - - - - -))) "
-            "- - - - - -))"},
-        DialectCase{1, "select 5--1",
-                    "30055(30044(K:SELECT - 9022L(9010(C:5 X:- 9011(X:- C:1))) - - - - - - - -))"},
-        DialectCase{2, "select 5--1", "30055(30044(K:SELECT - 9022L(C:5) - - - - - - - -))"},
-        DialectCase{3, "insert t exec p", "30043(5514(K:INSERT 9101(I:t) - 30038(K:EXEC 2101(I:p - -))))"},
+            "30044(K:SELECT - 9022L(I:[my col]) - 2143(K:FROM 9023L(5525(9102(I:[t]) - - - - -))) - - "
+            "- - - -)"},
+        DialectCase{1, "select 5--1", "30044(K:SELECT - 9022L(9010(C:5 X:- 9011(X:- C:1))) - - - - - - - -)"},
+        DialectCase{2, "select 5--1", "30044(K:SELECT - 9022L(C:5) - - - - - - - -)"},
+        DialectCase{3, "insert t exec p", "30043(5514(K:INSERT 9101(I:t) - 2241(K:EXEC 2101(I:p - -))))"},
         DialectCase{2, "insert t exec p", "syntax error at 1:10"},
         DialectCase{3, "exec ('select ' + @c)", "30038(- 4524(K:EXEC X:( 9010(C:'select ' X:+ I:@c) X:)))"},
         DialectCase{1, "alter table t add c int null",
@@ -61,15 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{5, "alter table t drop constraint c1, c2",
                     "30003(K:ALTER K:TABLE I:t - 2210(K:DROP K:CONSTRAINT 9026L(I:c1 3(X:, I:c2))))"},
         DialectCase{1, "create view v as select a from t",
-                    "30017(2025(K:CREATE K:VIEW I:v - K:AS 30044(K:SELECT - 9022L(I:a) - "
-                    "2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - -) -))"},
+                    "30017(2025(K:CREATE K:VIEW I:v - K:AS 2240(K:SELECT - 9022L(I:a) - 2143(K:FROM "
+                    "9023L(2144(9102(I:t) - - - - -))) - - - - - -) -))"},
         DialectCase{3, "create view v as select a from t",
-                    "30017(4513(K:CREATE K:VIEW I:v - K:AS 30044(K:SELECT - 9022L(I:a) - "
-                    "2143(K:FROM 9023L(5525(9102(I:t) - - - - -))) - - - - - -) -))"},
-        DialectCase{
-            5, "create view v with encryption as select a from t with check option",
-            "30017(4514(K:CREATE K:VIEW I:v - 2219(K:WITH I:encryption) K:AS 30044(K:SELECT - 9022L(I:a) - "
-            "2143(K:FROM 9023L(5525(9102(I:t) - - - - -))) - - - - - -) 2219(K:WITH K:CHECK K:OPTION)))"},
+                    "30017(4513(K:CREATE K:VIEW I:v - K:AS 2240(K:SELECT - 9022L(I:a) - 2143(K:FROM "
+                    "9023L(5525(9102(I:t) - - - - -))) - - - - - -) -))"},
+        DialectCase{5, "create view v with encryption as select a from t with check option",
+                    "30017(4514(K:CREATE K:VIEW I:v - 2219(K:WITH I:encryption) K:AS 2240(K:SELECT - "
+                    "9022L(I:a) - 2143(K:FROM 9023L(5525(9102(I:t) - - - - -))) - - - - - -) 2219(K:WITH "
+                    "K:CHECK K:OPTION)))"},
         DialectCase{2, "create view v with encryption as select a from t", "syntax error at 1:15"},
         DialectCase{
             3, "dump table t to dev1 with nounload, stats = 10",
@@ -91,11 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "30025(2032(K:DELETE K:FROM 9104(I:t) - 2163(K:WHERE 2227(K:CURRENT K:OF 9105(I:c)))))"},
         DialectCase{1, "delete t where current of c", "syntax error at 1:16"},
         DialectCase{3, "fetch next from s into @a, @b",
-                    "30026(K:FETCH 2228(I:next - K:FROM) 9105(I:s) 2085(K:INTO 2118L(I:@a 3(X:, I:@b))))"},
+                    "30026(K:FETCH 2228(I:next - K:FROM) 9105(I:s) 2085(K:INTO 2118L(4532(I:@a) 3(X:, "
+                    "4532(I:@b)))))"},
         DialectCase{5, "fetch absolute -2 from s",
                     "30026(K:FETCH 2228(I:absolute 9011(X:- C:2) K:FROM) 9105(I:s) -)"},
         DialectCase{3, "fetch from s", "30026(K:FETCH 2228(- - K:FROM) 9105(I:s) -)"},
-        DialectCase{5, "fetch next into @a", "30026(K:FETCH 9105(I:next) 2085(K:INTO 2118L(I:@a)))"},
+        DialectCase{5, "fetch next into @a", "30026(K:FETCH 9105(I:next) 2085(K:INTO 2118L(4532(I:@a))))"},
         DialectCase{2, "fetch next from s", "syntax error at 1:12"}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return "case" + std::to_string(info.index); });
 
@@ -108,15 +107,14 @@ TEST(QuotedIdentifierTest, DoubleQuotesFollowTheSetting) {
     const char* last;  // the dump of the last statement
   } cases[] = {
       {4, "set quoted_identifier on\nselect \"a b\" from \"t\" where c = 'x'",
-       "30055(30044(K:SELECT - 9022L(I:\"a b\") - 2143(K:FROM 9023L(2144(9102(I:\"t\") - - - - -))) "
-       "2163(K:WHERE 9110(I:c 9119(X:=) C:'x')) - - - - -))"},
+       "30044(K:SELECT - 9022L(I:\"a b\") - 2143(K:FROM 9023L(2144(9102(I:\"t\") - - - - -))) "
+       "2163(K:WHERE 9110(I:c 9119(X:=) C:'x')) - - - - -)"},
       {3, "SET QUOTED_IDENTIFIER ON\ncreate table \"my\"\"t\" (\"c\" int)",
        "30004(4511(K:CREATE K:TABLE I:\"my\"\"t\" 9012(X:( 9006L(9025(I:\"c\" 9002(I:int))) X:))))"},
-      {2, "select \"a\"", "30055(30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -))"},
+      {2, "select \"a\"", "30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -)"},
       {3, "set quoted_identifier on\nset quoted_identifier off\nselect \"a\"",
-       "30055(30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -))"},
-      {1, "set quoted_identifier on\nselect \"a\"",
-       "30055(30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -))"},
+       "30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -)"},
+      {1, "set quoted_identifier on\nselect \"a\"", "30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -)"},
   };
   for (const auto& c : cases) {
     Parsed parsed(c.version, c.text);

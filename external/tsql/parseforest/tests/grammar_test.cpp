@@ -25,30 +25,29 @@ INSTANTIATE_TEST_SUITE_P(
             "2030(K:DECLARE 30023L(2157(I:@a 9002(I:int)) 3(X:, 2157(I:@b 9002(I:char X:( C:10 X:))))))"},
         GoldenCase{"set nocount on", "30061(K:SET 9004(I:nocount) K:ON)"},
         GoldenCase{"set rowcount @n", "30061(K:SET 9004(K:ROWCOUNT) I:@n)"},
-        GoldenCase{"select @a = 1", "30055(30044(K:SELECT - 9022L(2126(I:@a X:= C:1)) - - - - - - - -))"},
+        GoldenCase{"select @a = 1", "30044(K:SELECT - 9022L(2126(I:@a X:= C:1)) - - - - - - - -)"},
         GoldenCase{"select 'Total' = sum(x), n = count(*) from t",
-                   "30055(30044(K:SELECT - 9022L(2229(C:'Total' X:= 2107(K:SUM X:( - I:x X:))) "
-                   "3(X:, 2229(I:n X:= 2107(K:COUNT X:( - X:* X:))))) - 2143(K:FROM 9023L(2144(9102(I:t) - - "
-                   "- - -))) "
-                   "- - - - - -))"},
+                   "30044(K:SELECT - 9022L(2229(C:'Total' X:= 2107(K:SUM X:( - I:x X:))) 3(X:, 2229(I:n X:= "
+                   "2107(K:COUNT X:( - X:* X:))))) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - "
+                   "-)"},
         GoldenCase{"select a, t.b from db..t holdlock where a = 1",
-                   "30055(30044(K:SELECT - 9022L(I:a 3(X:, 9001(I:t X:. I:b))) - "
-                   "2143(K:FROM 9023L(2144(9102(9001(I:db X:. X:. I:t)) - - - - K:HOLDLOCK))) "
-                   "2163(K:WHERE 9110(I:a 9119(X:=) C:1)) - - - - -))"},
+                   "30044(K:SELECT - 9022L(I:a 3(X:, 9001(I:t X:. I:b))) - 2143(K:FROM "
+                   "9023L(2144(9102(9001(I:db X:. X:. I:t)) - - - - K:HOLDLOCK))) 2163(K:WHERE 9110(I:a "
+                   "9119(X:=) C:1)) - - - - -)"},
         GoldenCase{"select * into #t from inserted i",
-                   "30055(30044(K:SELECT - 9022L(2105(X:*)) 2085(K:INTO I:#t) "
-                   "2143(K:FROM 9023L(2144(9102(I:inserted) I:i - - - -))) - - - - - -))"},
-        GoldenCase{"select count(*) from t group by a having count(*) > 1 order by a desc",
-                   "30055(30044(K:SELECT - 9022L(2107(K:COUNT X:( - X:* X:))) - "
-                   "2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - 2073(K:GROUP K:BY 9020L(I:a)) "
-                   "2075(K:HAVING 9110(2107(K:COUNT X:( - X:* X:)) 9119(X:>) C:1)) "
-                   "2109(K:ORDER K:BY 9020L(2106(I:a K:DESC))) - -))"},
+                   "30044(K:SELECT - 9022L(2105(X:*)) 2085(K:INTO I:#t) 2143(K:FROM "
+                   "9023L(2144(9102(I:inserted) I:i - - - -))) - - - - - -)"},
+        GoldenCase{
+            "select count(*) from t group by a having count(*) > 1 order by a desc",
+            "30044(K:SELECT - 9022L(2107(K:COUNT X:( - X:* X:))) - 2143(K:FROM 9023L(2144(9102(I:t) - "
+            "- - - -))) - 2073(K:GROUP K:BY 9020L(I:a)) 2075(K:HAVING 9110(2107(K:COUNT X:( - X:* X:)) "
+            "9119(X:>) C:1)) 2109(K:ORDER K:BY 9020L(2106(I:a K:DESC))) - -)"},
         GoldenCase{"insert into t (a, b) values (1, 'x')",
                    "30043(2081(K:INSERT K:INTO 9101(I:t) 9012(X:( 9007L(I:a 3(X:, I:b)) X:)) K:VALUES "
                    "9012(X:( 9008L(C:1 3(X:, C:'x')) X:))))"},
         GoldenCase{"insert t select a from s",
-                   "30043(2080(K:INSERT 9101(I:t) - 30044(K:SELECT - 9022L(I:a) - "
-                   "2143(K:FROM 9023L(2144(9102(I:s) - - - - -))) - - - - - -)))"},
+                   "30043(2080(K:INSERT 9101(I:t) - 2240(K:SELECT - 9022L(I:a) - 2143(K:FROM "
+                   "9023L(2144(9102(I:s) - - - - -))) - - - - - -)))"},
         GoldenCase{"update t set qty = qty + 1 where id = @id",
                    "30066(2153(K:UPDATE 9103(I:t) K:SET 9024L(2154(I:qty X:= 9010(I:qty X:+ C:1))) - "
                    "2163(K:WHERE 9110(I:id 9119(X:=) I:@id))))"},
@@ -60,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "2200(2113(K:RETURN C:2)))"},
         GoldenCase{
             "while @i < 10 begin select @i = @i + 1 break end",
-            "2164(K:WHILE 9110(I:@i 9119(X:<) C:10) 2200(2010(2011(K:BEGIN) "
-            "2202(2200(30055(30044(K:SELECT - 9022L(2126(I:@i X:= 9010(I:@i X:+ C:1))) - - - - - - - -))) "
-            "2200(2013(K:BREAK))) 2012(K:END))))"},
+            "2164(K:WHILE 9110(I:@i 9119(X:<) C:10) 2200(2010(2011(K:BEGIN) 2202(2200(30044(K:SELECT - "
+            "9022L(2126(I:@i X:= 9010(I:@i X:+ C:1))) - - - - - - - -)) 2200(2013(K:BREAK))) "
+            "2012(K:END))))"},
         GoldenCase{"goto done", "2061(K:GOTO I:done)"}, GoldenCase{"done: return", "30039(2062(I:done X::))"},
         GoldenCase{"return", "2112(K:RETURN)"},
         GoldenCase{"exec proc1 1, @b = @x output, @c = default with recompile",
@@ -78,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"commit transaction t1", "30010(K:COMMIT K:TRANSACTION I:t1)"},
         GoldenCase{"rollback tran", "30053(4063(K:ROLLBACK K:TRAN))"},
         GoldenCase{"rollback tran sp1", "30059(4064(K:ROLLBACK K:TRAN I:sp1))"},
-        GoldenCase{"rollback trigger", "30059(K:ROLLBACK K:TRIGGER)"},
+        GoldenCase{"rollback trigger", "30059(2242(K:ROLLBACK K:TRIGGER))"},
         GoldenCase{"create table #t (a int not null, b varchar(20) null)",
                    "30004(4017(K:CREATE K:TABLE I:#t 9012(X:( 9006L(9025(I:a 9002(I:int) K:NOT K:NULL) "
                    "3(X:, 9025(I:b 9002(I:varchar X:( C:20 X:)) K:NULL))) X:))))"},
@@ -86,39 +85,50 @@ INSTANTIATE_TEST_SUITE_P(
                    "30032(2040(K:DROP K:TABLE 9026L(9001(I:a X:. I:b) 3(X:, 9001(I:c X:. X:. I:d)))))"},
         GoldenCase{"truncate table t", "30060(K:TRUNCATE K:TABLE I:t)"},
         GoldenCase{"declare c cursor for select a from t for read only",
-                   "30024(4020(K:DECLARE 9105(I:c) K:CURSOR K:FOR 30044(K:SELECT - 9022L(I:a) - "
-                   "2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - -) 4044(K:FOR K:READ K:ONLY)))"},
+                   "30024(4020(K:DECLARE 9105(I:c) K:CURSOR K:FOR 2240(K:SELECT - 9022L(I:a) - 2143(K:FROM "
+                   "9023L(2144(9102(I:t) - - - - -))) - - - - - -) 4044(K:FOR K:READ K:ONLY)))"},
         GoldenCase{"open c", "30050(4043(K:OPEN 9105(I:c)))"},
-        GoldenCase{"fetch c into @a, @b", "30026(K:FETCH 9105(I:c) 2085(K:INTO 2118L(I:@a 3(X:, I:@b))))"},
+        GoldenCase{"fetch c into @a, @b",
+                   "30026(K:FETCH 9105(I:c) 2085(K:INTO 2118L(4031(I:@a) 3(X:, 4031(I:@b)))))"},
         GoldenCase{"close c", "30009(4006(K:CLOSE 9105(I:c)))"},
         GoldenCase{"deallocate cursor c", "30022(4019(K:DEALLOCATE K:CURSOR 9105(I:c)))"},
         GoldenCase{"if update(qty) return", "2077(K:IF 2146(K:UPDATE X:( I:qty X:)) 2200(2112(K:RETURN)))"},
         GoldenCase{"select a from t where a between 1 and @b and c not like 'x%' escape '!'",
-                   "30055(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
-                   "2163(K:WHERE 9014(9111(I:a - K:BETWEEN C:1 K:AND I:@b) K:AND "
-                   "9113(I:c K:NOT K:LIKE C:'x%' K:ESCAPE C:'!'))) - - - - -))"},
+                   "30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) 2163(K:WHERE "
+                   "9014(9111(I:a - K:BETWEEN C:1 K:AND I:@b) K:AND 9113(I:c K:NOT K:LIKE C:'x%' K:ESCAPE "
+                   "C:'!'))) - - - - -)"},
         GoldenCase{"select a from t where b in (select c from u) or not exists (select 1)",
-                   "30055(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
-                   "2163(K:WHERE 9014(9112(I:b - K:IN 9120(X:( 30044(K:SELECT - 9022L(I:c) - "
-                   "2143(K:FROM 9023L(2144(9102(I:u) - - - - -))) - - - - - -) X:))) K:OR "
-                   "9015(K:NOT 9017(K:EXISTS 9120(X:( 30044(K:SELECT - 9022L(C:1) - - - - - - - -) X:)))))) "
-                   "- - - - -))"},
+                   "30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) 2163(K:WHERE "
+                   "9014(9112(I:b - K:IN 9120(X:( 2240(K:SELECT - 9022L(I:c) - 2143(K:FROM "
+                   "9023L(2144(9102(I:u) - - - - -))) - - - - - -) X:))) K:OR 9015(K:NOT 9017(K:EXISTS "
+                   "9120(X:( 2240(K:SELECT - 9022L(C:1) - - - - - - - -) X:)))))) - - - - -)"},
         GoldenCase{"select convert(char(10), getdate(), 101), -@a * (2 + 3)",
-                   "30055(30044(K:SELECT - 9022L(9013(K:CONVERT X:( 9020L(9013(I:char X:( 9020L(C:10) X:)) "
-                   "3(X:, 9013(I:getdate X:( - X:))) 3(X:, C:101)) X:)) 3(X:, 9010(9011(X:- I:@a) X:* "
-                   "9012(X:( 9010(C:2 X:+ C:3) X:))))) - - - - - - - -))"},
+                   "30044(K:SELECT - 9022L(9013(K:CONVERT X:( 9020L(9013(I:char X:( 9020L(C:10) X:)) 3(X:, "
+                   "9013(I:getdate X:( - X:))) 3(X:, C:101)) X:)) 3(X:, 9010(9011(X:- I:@a) X:* 9012(X:( "
+                   "9010(C:2 X:+ C:3) X:))))) - - - - - - - -)"},
         GoldenCase{"select a from t union all select b from u",
-                   "30055(2110(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
-                   "- - - - - -) K:UNION K:ALL 30044(K:SELECT - 9022L(I:b) - "
-                   "2143(K:FROM 9023L(2144(9102(I:u) - - - - -))) - - - - - -)))"},
+                   "30055(2240(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - "
+                   "- -) K:UNION K:ALL 2240(K:SELECT - 9022L(I:b) - 2143(K:FROM 9023L(2144(9102(I:u) - - - - "
+                   "-))) - - - - - -))"},
+        GoldenCase{
+            "select a from t union select b from u union all select c from w order by 1",
+            "30055(2110(2240(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - "
+            "-) K:UNION - 2240(K:SELECT - 9022L(I:b) - 2143(K:FROM 9023L(2144(9102(I:u) - - - - -))) - - - - "
+            "- -)) K:UNION K:ALL 2240(K:SELECT - 9022L(I:c) - 2143(K:FROM 9023L(2144(9102(I:w) - - - - -))) "
+            "- "
+            "- - 2109(K:ORDER K:BY 9020L(2106(C:1 -))) - -))"},
+        GoldenCase{"insert t select a from s union select b from u",
+                   "30043(2080(K:INSERT 9101(I:t) - 2110(2240(K:SELECT - 9022L(I:a) - 2143(K:FROM "
+                   "9023L(2144(9102(I:s) - - - - -))) - - - - - -) K:UNION - 2240(K:SELECT - 9022L(I:b) - "
+                   "2143(K:FROM 9023L(2144(9102(I:u) - - - - -))) - - - - - -))))"},
         GoldenCase{"select a from t order by a compute sum(a) by a",
-                   "30055(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - "
+                   "30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - "
                    "2109(K:ORDER K:BY 9020L(2106(I:a -))) 2111(K:COMPUTE 9020L(2107(K:SUM X:( - I:a X:))) "
-                   "9020(K:BY 9020L(I:a))) -))"},
+                   "9020(K:BY 9020L(I:a))) -)"},
         GoldenCase{"select a from t for browse",
-                   "30055(30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
-                   "- - - - - 2114(K:FOR K:BROWSE)))"},
-        GoldenCase{"reconfigure with override", "30051(K:RECONFIGURE 2165(K:WITH I:override))"},
+                   "30044(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - "
+                   "2114(K:FOR K:BROWSE))"},
+        GoldenCase{"reconfigure with override", "30051(K:RECONFIGURE 2207(K:WITH I:override))"},
         GoldenCase{"disk reinit name = 'd1', vdevno = 3",
                    "30028(K:DISK I:reinit 9024L(2154(I:name X:= C:'d1') 3(X:, 2154(I:vdevno X:= C:3))))"},
         GoldenCase{"readtext t.c @p 0 10 holdlock using chars",
@@ -164,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"revoke execute on p from public",
                    "30052(K:REVOKE - 2214L(2217(K:EXECUTE)) 2215(K:ON I:p -) K:FROM 9026L(K:PUBLIC) -)"},
         GoldenCase{"create view v (a, b) as select x, y from t with check option",
-                   "30017(4018(K:CREATE K:VIEW I:v 9012(X:( 9007L(I:a 3(X:, I:b)) X:)) K:AS "
-                   "30044(K:SELECT - 9022L(I:x 3(X:, I:y)) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) "
-                   "- - - - - -) 2219(K:WITH K:CHECK K:OPTION)))"},
+                   "30017(4018(K:CREATE K:VIEW I:v 9012(X:( 9007L(I:a 3(X:, I:b)) X:)) K:AS 2240(K:SELECT - "
+                   "9022L(I:x 3(X:, I:y)) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - -) "
+                   "2219(K:WITH K:CHECK K:OPTION)))"},
         GoldenCase{
             "create unique clustered index i1 on db..t (a, b) with fillfactor = 50, ignore_dup_key on seg1",
             "30014(2220(K:CREATE 2221(K:UNIQUE K:CLUSTERED) K:INDEX I:i1 K:ON 9001(I:db X:. X:. I:t) "

@@ -20,7 +20,7 @@ TEST(ObjectTest, ProcedureHeaderWithEveryParameterForm) {
       "3(X:, 2098(I:@c 9002(I:char X:( C:5 X:)) X:= C:'x')) 3(X:, 2099(I:@d 9002(I:int) X:= 9011(X:- C:1) "
       "I:out)) "
       "3(X:, 5518(I:@e 9002(I:int) X:= K:DEFAULT)) 3(X:, 5519(I:@f 9002(I:int) X:= K:DEFAULT K:OUTPUT))) "
-      "2165(K:WITH I:recompile)) K:AS 2202(2200(2113(K:RETURN C:0))))");
+      "2207(K:WITH I:recompile)) K:AS 2202(2200(2113(K:RETURN C:0))))");
   EXPECT_EQ(parsed.info.ParseCode, PARSEFOREST_CODE_OK);
   EXPECT_EQ(parsed.info.ParseSubCode, PARSEFOREST_SUBCODE_OK);
   EXPECT_EQ(parsed.info.ParseErrorFlag, 0);
@@ -32,7 +32,7 @@ TEST(ObjectTest, TriggerHeaderAndBody) {
   EXPECT_EQ(Dump(parsed.info.TreeRoot),
             "30019(2203(K:CREATE K:TRIGGER I:tr K:ON 2150(9001(I:dbo X:. I:t)) K:FOR "
             "2206L(2147(K:INSERT) 3(X:, 2148(K:UPDATE)))) K:AS "
-            "2202(2200(2077(K:IF 2146(K:UPDATE X:( I:qty X:)) 2200(30059(K:ROLLBACK K:TRIGGER))))))");
+            "2202(2200(2077(K:IF 2146(K:UPDATE X:( I:qty X:)) 2200(30059(2242(K:ROLLBACK K:TRIGGER)))))))");
   TSQL_ELT* update =
       TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 2146, 0, nullptr, parsed.info.TreeRoot);
   ASSERT_NE(update, nullptr);
@@ -64,7 +64,7 @@ TEST(ObjectTest, StatementsHangUnderHoldersThatEndWithThem) {
   EXPECT_EQ(ifElse->parent->value.label, 2200u);
   EXPECT_EQ(TreeWalkDLL_ClimbUpToLabeledElt(ifElse, 2010)->value.label, 2010u);
   EXPECT_EQ(TreeWalkDLL_ClimbUpToLabeledElt(ifElse, 2164)->value.label, 2164u);
-  EXPECT_EQ(ifElse->u.node.sons[4]->u.node.sons[0]->value.label, 30055u) << "the ELSE statement";
+  EXPECT_EQ(ifElse->u.node.sons[4]->u.node.sons[0]->value.label, 30044u) << "the ELSE statement";
   for (TSQL_ELT* node = parsed.info.TreeList; node != nullptr; node = node->next) {
     EXPECT_EQ(node->u.node.instrNo, 0);
   }
@@ -116,7 +116,7 @@ TEST(ObjectTest, LeafPositionsFollowTheText) {
   Parsed parsed(2, "create proc p as\n  select @a = 'x\ny'\n\treturn");
   ASSERT_EQ(parsed.ok, 1);
   TSQL_ELT* select =
-      TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 30055, 0, nullptr, parsed.info.TreeRoot);
+      TreeWalkDLL_Find1stMatchingElt(TreeWalkDLL_GetTsqlTreeId(), 1, 30044, 0, nullptr, parsed.info.TreeRoot);
   TSQL_ELT* word = TreeWalkDLL_Find1stLeaf(select);
   TSQL_ELT* text = TreeWalkDLL_FindLastLeaf(select);
   int32_t line, column;
