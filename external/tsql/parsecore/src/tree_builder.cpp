@@ -72,7 +72,7 @@ TreeBuilder::~TreeBuilder() {
 TSQL_ELT* TreeBuilder::NewLeaf(char kind, int32_t line, int32_t column, size_t extra) {
   if (!good_) return nullptr;
   int32_t heap = lists_.heaps[kLeafHeap];
-  auto* leaf = static_cast<TSQL_ELT*>(HeapKeepDLL_BytesAlloc(heap, sizeof(TSQL_ELT) + extra, 0, "leaf"));
+  auto* leaf = static_cast<TSQL_ELT*>(HeapKeepDLL_BytesAlloc(heap, TSQL_LEAF_BYTES + extra, 0, "leaf"));
   if (leaf == nullptr) {
     good_ = false;
     return nullptr;
@@ -231,7 +231,7 @@ TSQL_ELT* TreeBuilder::List(uint32_t label, std::initializer_list<TSQL_ELT*> son
 TSQL_ELT* TreeBuilder::Make(char kind, uint32_t label, TSQL_ELT* const* sons, int32_t count) {
   if (!good_ || count < 0) return nullptr;
   int32_t heap = lists_.heaps[kNodeHeap];
-  size_t bytes = sizeof(TSQL_ELT) + sizeof(TSQL_ELT*) * static_cast<size_t>(count);
+  size_t bytes = TSQL_NODE_BYTES + sizeof(TSQL_ELT*) * static_cast<size_t>(count);
   auto* node = static_cast<TSQL_ELT*>(HeapKeepDLL_BytesAlloc(heap, bytes, 0, "node"));
   if (node == nullptr) {
     good_ = false;
@@ -241,7 +241,7 @@ TSQL_ELT* TreeBuilder::Make(char kind, uint32_t label, TSQL_ELT* const* sons, in
   node->heap = heap;
   node->value.label = label;
   node->u.node.sonCount = count;
-  node->u.node.sons = reinterpret_cast<TSQL_ELT**>(node + 1);
+  node->u.node.sons = reinterpret_cast<TSQL_ELT**>(reinterpret_cast<char*>(node) + TSQL_NODE_BYTES);
   for (int32_t i = 0; i < count; ++i) {
     node->u.node.sons[i] = sons[i];
     if (sons[i] != nullptr) sons[i]->parent = node;

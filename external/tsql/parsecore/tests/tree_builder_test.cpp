@@ -25,6 +25,20 @@ TEST(TreeBuilderTest, IdentifiersShareOneEntryOfTheNameTable) {
   ReleaseAndCheck(lists);
 }
 
+TEST(TreeBuilderTest, NodeBlockHoldsItsSonSlotsAndClientWritesStayInTheirMembers) {
+  parsecore::TreeBuilder builder;
+  TSQL_ELT* node = builder.Node(65535, {builder.Ident("x", 1, 1), nullptr, builder.Char(';', 1, 3)});
+  parsecore::ParseLists lists = builder.Finish(node);
+  EXPECT_EQ(HeapKeepDLL_RAMusage(lists.heaps[parsecore::kNodeHeap]), 48 + 3 * 8);
+  EXPECT_EQ(reinterpret_cast<char*>(node->u.node.sons), reinterpret_cast<char*>(node) + 48);
+  node->u.node.instrNo = -1;
+  EXPECT_EQ(node->value.label, 65535u);
+  EXPECT_EQ(node->u.node.sonCount, 3);
+  EXPECT_EQ(node->u.node.sons[1], nullptr);
+  EXPECT_EQ(node->u.node.sons[2]->value.character, static_cast<uint32_t>(';'));
+  ReleaseAndCheck(lists);
+}
+
 TEST(TreeBuilderTest, CommentsGoWithTheLeafAfterThemAndTrailingOnesToAnEndLeaf) {
   parsecore::TreeBuilder builder;
   TSQL_ELT* c1 = builder.Comment("/* one */", 1, 1);

@@ -1,6 +1,14 @@
 // The elements of a T-SQL syntax tree. One layout serves nodes, lists,
 // leaves and comment items, so that clients read and write their members
 // directly. Every element lives in a heapkeep memory handler (`heap`).
+//
+// Byte offsets on 64 bits:
+//   0 kind (3 bytes unread follow), 4 heap, 8 parent, 16 next, 24 value.
+//   Node, list: 24 label (32 bits), 28 a word not used, 32 instrNo,
+//     36 sonCount, 40 sons; the son slots follow at 48. A node's block
+//     ends there: 48 bytes plus 8 per son, and it has no leaf part.
+//   Leaf, comment item: 32 line, 36 column, 40 endLine, 44 endColumn,
+//     48 comments; 56 bytes, then a constant's or comment's text.
 #pragma once
 
 #include <symstore/sym_store.h>
@@ -36,13 +44,12 @@ typedef struct TSQL_TEXT {
 
 typedef struct TSQL_ELT TSQL_ELT;
 
-// Node and list members.
+// Node and list members. The node's first unused word is the upper half of
+// the value slot, just after the label.
 typedef struct TSQL_NODE_PART {
-  int32_t word;      // not used
   int32_t instrNo;   // instruction number written by clients; 0 from the parser
-  int32_t sonCount;  // number of son slots
-  int32_t spare;
-  TSQL_ELT** sons;  // son slots in text order; null for an absent optional son
+  int32_t sonCount;  // number of son slots; the word clients leave unread
+  TSQL_ELT** sons;   // son slots in text order; null for an absent optional son
 } TSQL_NODE_PART;
 
 // Leaf and comment-item members. Lines and columns count from 1; the end
@@ -66,7 +73,7 @@ struct TSQL_ELT {
   // the tree's node list. Comment item: the next item before the same leaf.
   TSQL_ELT* next;
   union {
-    uint32_t label;      // node, list: grammar label (below 65,536)
+    uint32_t label;      // node, list: grammar label (below 65,536); a word not used follows
     symbol_elt* entry;   // 'I', 'e': interned entry; entry->name is the name
     TSQL_TEXT* text;     // 'C', comment item
     uint32_t code;       // 'K': keyword code
@@ -77,6 +84,14 @@ struct TSQL_ELT {
     TSQL_LEAF_PART leaf;
   } u;
 };
+
+#define TSQL_NODE_BYTES (offsetof(TSQL_ELT, u) + sizeof(TSQL_NODE_PART))
+#define TSQL_LEAF_BYTES sizeof(TSQL_ELT)
+
+#if UINTPTR_MAX == 0xffffffffffffffffu
+static_assert(offsetof(TSQL_ELT, value) == 24 && offsetof(TSQL_ELT, u) == 32, "element head");
+static_assert(TSQL_NODE_BYTES == 48 && TSQL_LEAF_BYTES == 56, "node and leaf sizes");
+#endif
 
 // Writer of one leaf's text, installed per leaf kind: appends to the
 // zero-ended text in `output` without passing `capacity` bytes (terminator
