@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         SonCase{3, "create table #t (a int)", 4511, "2", "I:#t"},
         SonCase{2, "drop table #t, #u", 2040, "2", "9026L(I:#t 3(X:, I:#u))"},
         SonCase{2, "select a into #t from s", 2085, "1", "I:#t"},
+        SonCase{2, "select a into #u from t union select b from s", 2085, "1", "I:#u"},
         SonCase{2, "fetch c into @a", 2085, "1", "2118L(4031(I:@a))"},
         SonCase{2, "if @a = 1 return", 2077, "1", "9110(I:@a 9119(X:=) C:1)"},
         SonCase{2, "if @a = 1 return", 2077, "2", "2200(2112(K:RETURN))"},
@@ -261,6 +262,31 @@ TEST(LeafTest, AssignedNamesAndParameterNamesAreTheLeavesClientsTake) {
     TSQL_ELT* element = TreeWalkDLL_ClimbUpToLabeledElt(leaf, c.label);
     ASSERT_NE(element, nullptr) << c.label << " in " << c.text;
     EXPECT_EQ(TreeWalkDLL_FindNthLeaf(element, c.leaf), leaf) << c.text;
+  }
+}
+
+// The keyword codes the debugger compares: ROLLBACK under 4063 and 4064,
+// UPDATE of an UPDATE(column) term, and ELSE, which a step point passes.
+TEST(LeafTest, KeywordCodesTheDebuggerCompares) {
+  struct {
+    const char* text;
+    uint32_t label;
+    int32_t leaf;
+    uint32_t code;
+  } cases[] = {
+      {"rollback", 4063, 1, 370},
+      {"rollback transaction", 4063, 1, 370},
+      {"rollback tran s1", 4064, 1, 370},
+      {"if update(a) return", 2146, 1, 392},
+      {"if @a = 1 return else return", 2078, 6, 260},
+  };
+  for (const auto& c : cases) {
+    Parsed parsed(2, c.text);
+    ASSERT_EQ(parsed.ok, 1) << c.text;
+    TSQL_ELT* leaf = TreeWalkDLL_FindNthLeaf(FindUnder(parsed.info.TreeRoot, c.label), c.leaf);
+    ASSERT_NE(leaf, nullptr) << c.text;
+    EXPECT_EQ(leaf->kind, TSQL_KEYWORD) << c.text;
+    EXPECT_EQ(leaf->value.code, c.code) << c.text;
   }
 }
 
