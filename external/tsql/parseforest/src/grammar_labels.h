@@ -73,7 +73,8 @@ constexpr uint32_t kDeclareCursorStatement = 30024, kOpenStatement = 30050, kClo
 constexpr uint32_t kDeallocateStatement = 30022, kFetchStatement = 30026;
 constexpr uint32_t kValue = 407;
 constexpr uint32_t kUnion = 2110, kCompute = 2111, kBrowse = 2114;
-constexpr uint32_t kReconfigure = 30051, kDisk = 30028, kReadtext = 30049, kUsing = 2156;
+constexpr uint32_t kReconfigure = 30051, kDisk = 30028, kReadtext = 30049, kUsing = 2156,
+                   kReadPart = 2243;  // what READTEXT reads, so that its HOLDLOCK is son 2
 // 2207: the WITH word of a statement other than EXECUTE (LOG, NOWAIT, OVERRIDE,
 // RECOMPILE of CREATE PROCEDURE); 2165 is EXECUTE's alone.
 constexpr uint32_t kWritetext = 30067, kUpdatetext = 30063, kWithWord = 2207, kTextSource = 2208;

@@ -194,14 +194,14 @@ TSQL_ELT* Parser::Readtext() {
   TSQL_ELT* column = QualifiedName();
   TSQL_ELT* pointer = Expression();
   TSQL_ELT* offset = Expression();
-  TSQL_ELT* size = Expression();
+  TSQL_ELT* part = N(kReadPart, {column, pointer, offset, Expression()});
   TSQL_ELT* lock = TakeIf(TSQL_KW_HOLDLOCK);
   TSQL_ELT* using_ = nullptr;
   if (IsKw(TSQL_KW_USING)) {
     TSQL_ELT* u = Take();
     using_ = N(kUsing, {u, TakeName()});
   }
-  return N(kReadtext, {word, column, pointer, offset, size, lock, using_});
+  return N(kReadtext, {word, part, lock, using_});
 }
 
 // WRITETEXT table.column pointer [WITH LOG] data

@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // The verifier: select lists, INTO, GROUP BY and HAVING of selects, the
-// lock of a FROM item, ORDER BY items and aggregates, the group number of
-// an EXECUTE, and the names its inventory of objects takes.
+// lock of a FROM item and of READTEXT, ORDER BY items and aggregates, the
+// group number of an EXECUTE, and the names its inventory of objects takes.
 INSTANTIATE_TEST_SUITE_P(
     Verifier, SonTest,
     ::testing::Values(
@@ -201,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         SonCase{2, "select a into #u from t union select b from s", 2240, "3", "2085(K:INTO I:#u)"},
         SonCase{2, "rollback trigger", 2242, "", "2242(K:ROLLBACK K:TRIGGER)"},
         SonCase{2, "select a from t holdlock", 2144, "5", "K:HOLDLOCK"},
+        SonCase{2, "readtext t.c @p 0 10 holdlock", 30049, "2", "K:HOLDLOCK"},
         SonCase{3, "select a from t (index i1) holdlock", 5525, "5", "K:HOLDLOCK"},
         SonCase{2, "select a from t order by a", 2106, "1", "-"},
         SonCase{2, "select count(distinct a) from t", 2107, "2", "K:DISTINCT"},

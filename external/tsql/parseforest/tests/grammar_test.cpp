@@ -131,8 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"reconfigure with override", "30051(K:RECONFIGURE 2207(K:WITH I:override))"},
         GoldenCase{"disk reinit name = 'd1', vdevno = 3",
                    "30028(K:DISK I:reinit 9024L(2154(I:name X:= C:'d1') 3(X:, 2154(I:vdevno X:= C:3))))"},
-        GoldenCase{"readtext t.c @p 0 10 holdlock using chars",
-                   "30049(K:READTEXT 9001(I:t X:. I:c) I:@p C:0 C:10 K:HOLDLOCK 2156(K:USING I:chars))"},
+        GoldenCase{
+            "readtext t.c @p 0 10 holdlock using chars",
+            "30049(K:READTEXT 2243(9001(I:t X:. I:c) I:@p C:0 C:10) K:HOLDLOCK 2156(K:USING I:chars))"},
         GoldenCase{"writetext t.c @p 'new text'", "30067(K:WRITETEXT 9001(I:t X:. I:c) I:@p - C:'new text')"},
         GoldenCase{"writetext titles.notes @ptr with log @data",
                    "30067(K:WRITETEXT 9001(I:titles X:. I:notes) I:@ptr 2207(K:WITH I:log) I:@data)"},
