@@ -45,7 +45,8 @@ TSQL_ELT* Parser::Set() {
   } else if (IsIdent()) {
     value = Take();
   }
-  return N(kSet, {word, N(kSetNames, names), value});
+  // A single option word is its leaf.
+  return N(kSet, {word, names.size() == 1 ? names[0] : N(kSetNames, names), value});
 }
 
 // From the token `from` on, double-quoted texts are identifiers (`on`) or

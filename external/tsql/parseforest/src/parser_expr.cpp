@@ -53,7 +53,8 @@ TSQL_ELT* Parser::Predicate() {
     if (IsChar('=') || IsChar('>') || IsChar('<') || IsChar('*')) {
       if (Touching(0)) op.push_back(Take());
     }
-    TSQL_ELT* oper = N(kLabelOperator, op);
+    // A one-character operator is its X leaf; a node holds the two of "<=" and the like.
+    TSQL_ELT* oper = op.size() == 1 ? op[0] : N(kLabelOperator, op);
     return N(kLabelComparison, {left, oper, Expression()});
   }
   TSQL_ELT* negation = IsKw(TSQL_KW_NOT) ? Take() : nullptr;

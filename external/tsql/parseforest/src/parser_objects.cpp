@@ -15,7 +15,8 @@ TSQL_ELT* Parser::Datatype() {
     }
     parts.push_back(TakeChar(')'));
   }
-  return N(kDatatype, parts);
+  // A bare type name is its leaf.
+  return parts.size() == 1 ? parts[0] : N(kDatatype, parts);
 }
 
 TSQL_ELT* Parser::Procedure() {

@@ -23,9 +23,9 @@ INSTANTIATE_TEST_SUITE_P(
     Dialects, DialectTest,
     ::testing::Values(
         DialectCase{1, "create table t (a int)",
-                    "30004(2023(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int))) X:))))"},
+                    "30004(2023(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a I:int)) X:))))"},
         DialectCase{3, "create table t (a int)",
-                    "30004(4511(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int))) X:))))"},
+                    "30004(4511(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a I:int)) X:))))"},
         DialectCase{1, "declare c cursor for select 1", "syntax error at 1:1"},
         DialectCase{1, "open c", "syntax error at 1:1"},
         DialectCase{3, "open c", "30050(4552(K:OPEN 9105(I:c)))"},
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "30024(4518(K:DECLARE 9105(I:c) K:CURSOR K:FOR 2240(K:SELECT - 9022L(I:a) - 2143(K:FROM "
                     "9023L(5525(9102(I:t) - - - - -))) - - - - - -) 4554(K:FOR K:UPDATE)))"},
         DialectCase{3, "select case when @a = 1 then 'x' else 'y' end",
-                    "30044(K:SELECT - 9022L(9018(K:CASE - 9019(K:WHEN 9110(I:@a 9119(X:=) C:1) K:THEN C:'x') "
+                    "30044(K:SELECT - 9022L(9018(K:CASE - 9019(K:WHEN 9110(I:@a X:= C:1) K:THEN C:'x') "
                     "9019(K:ELSE C:'y') K:END)) - - - - - - - -)"},
         DialectCase{2, "select case when @a = 1 then 'x' end", "syntax error at 1:8"},
         DialectCase{
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{2, "insert t exec p", "syntax error at 1:10"},
         DialectCase{3, "exec ('select ' + @c)", "30038(- 4524(K:EXEC X:( 9010(C:'select ' X:+ I:@c) X:)))"},
         DialectCase{1, "alter table t add c int null",
-                    "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(9025(I:c 9002(I:int) K:NULL))))"},
+                    "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(9025(I:c I:int K:NULL))))"},
         DialectCase{1, "alter table t drop constraint pk", "syntax error at 1:15"},
         DialectCase{1, "alter table t add constraint pk primary key (a)", "syntax error at 1:19"},
         DialectCase{1, "create table t (a int, unique (a))", "syntax error at 1:24"},
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{
             3, "alter table t with nocheck add constraint ck check (a > 0), e int null",
             "30003(K:ALTER K:TABLE I:t 2213(K:WITH K:NOCHECK) 2209(K:ADD 9006L(2212(K:CONSTRAINT I:ck "
-            "K:CHECK X:( I:a X:> C:0 X:)) 3(X:, 9025(I:e 9002(I:int) K:NULL)))))"},
+            "K:CHECK X:( I:a X:> C:0 X:)) 3(X:, 9025(I:e I:int K:NULL)))))"},
         DialectCase{5, "alter table t drop constraint c1, c2",
                     "30003(K:ALTER K:TABLE I:t - 2210(K:DROP K:CONSTRAINT 9026L(I:c1 3(X:, I:c2))))"},
         DialectCase{1, "create view v as select a from t",
@@ -108,9 +108,9 @@ TEST(QuotedIdentifierTest, DoubleQuotesFollowTheSetting) {
   } cases[] = {
       {4, "set quoted_identifier on\nselect \"a b\" from \"t\" where c = 'x'",
        "30044(K:SELECT - 9022L(I:\"a b\") - 2143(K:FROM 9023L(2144(9102(I:\"t\") - - - - -))) "
-       "2163(K:WHERE 9110(I:c 9119(X:=) C:'x')) - - - - -)"},
+       "2163(K:WHERE 9110(I:c X:= C:'x')) - - - - -)"},
       {3, "SET QUOTED_IDENTIFIER ON\ncreate table \"my\"\"t\" (\"c\" int)",
-       "30004(4511(K:CREATE K:TABLE I:\"my\"\"t\" 9012(X:( 9006L(9025(I:\"c\" 9002(I:int))) X:))))"},
+       "30004(4511(K:CREATE K:TABLE I:\"my\"\"t\" 9012(X:( 9006L(9025(I:\"c\" I:int)) X:))))"},
       {2, "select \"a\"", "30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -)"},
       {3, "set quoted_identifier on\nset quoted_identifier off\nselect \"a\"",
        "30044(K:SELECT - 9022L(C:\"a\") - - - - - - - -)"},

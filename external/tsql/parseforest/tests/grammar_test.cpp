@@ -20,11 +20,12 @@ TEST_P(StatementTest, TreeMatchesTheLabelTable) {
 INSTANTIATE_TEST_SUITE_P(
     Statements, StatementTest,
     ::testing::Values(
-        GoldenCase{
-            "declare @a int, @b char(10)",
-            "2030(K:DECLARE 30023L(2157(I:@a 9002(I:int)) 3(X:, 2157(I:@b 9002(I:char X:( C:10 X:))))))"},
-        GoldenCase{"set nocount on", "30061(K:SET 9004(I:nocount) K:ON)"},
-        GoldenCase{"set rowcount @n", "30061(K:SET 9004(K:ROWCOUNT) I:@n)"},
+        GoldenCase{"declare @a int, @b char(10)",
+                   "2030(K:DECLARE 30023L(2157(I:@a I:int) 3(X:, 2157(I:@b 9002(I:char X:( C:10 X:))))))"},
+        GoldenCase{"set nocount on", "30061(K:SET I:nocount K:ON)"},
+        GoldenCase{"set rowcount @n", "30061(K:SET K:ROWCOUNT I:@n)"},
+        GoldenCase{"declare @d double precision",
+                   "2030(K:DECLARE 30023L(2157(I:@d 9002(I:double I:precision))))"},
         GoldenCase{"select @a = 1", "30044(K:SELECT - 9022L(2126(I:@a X:= C:1)) - - - - - - - -)"},
         GoldenCase{"select 'Total' = sum(x), n = count(*) from t",
                    "30044(K:SELECT - 9022L(2229(C:'Total' X:= 2107(K:SUM X:( - I:x X:))) 3(X:, 2229(I:n X:= "
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"select a, t.b from db..t holdlock where a = 1",
                    "30044(K:SELECT - 9022L(I:a 3(X:, 9001(I:t X:. I:b))) - 2143(K:FROM "
                    "9023L(2144(9102(9001(I:db X:. X:. I:t)) - - - - K:HOLDLOCK))) 2163(K:WHERE 9110(I:a "
-                   "9119(X:=) C:1)) - - - - -)"},
+                   "X:= C:1)) - - - - -)"},
         GoldenCase{"select * into #t from inserted i",
                    "30044(K:SELECT - 9022L(2105(X:*)) 2085(K:INTO I:#t) 2143(K:FROM "
                    "9023L(2144(9102(I:inserted) I:i - - - -))) - - - - - -)"},
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
             "select count(*) from t group by a having count(*) > 1 order by a desc",
             "30044(K:SELECT - 9022L(2107(K:COUNT X:( - X:* X:))) - 2143(K:FROM 9023L(2144(9102(I:t) - "
             "- - - -))) - 2073(K:GROUP K:BY 9020L(I:a)) 2075(K:HAVING 9110(2107(K:COUNT X:( - X:* X:)) "
-            "9119(X:>) C:1)) 2109(K:ORDER K:BY 9020L(2106(I:a K:DESC))) - -)"},
+            "X:> C:1)) 2109(K:ORDER K:BY 9020L(2106(I:a K:DESC))) - -)"},
         GoldenCase{"insert into t (a, b) values (1, 'x')",
                    "30043(2081(K:INSERT K:INTO 9101(I:t) 9012(X:( 9007L(I:a 3(X:, I:b)) X:)) K:VALUES "
                    "9012(X:( 9008L(C:1 3(X:, C:'x')) X:))))"},
@@ -50,18 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "9023L(2144(9102(I:s) - - - - -))) - - - - - -)))"},
         GoldenCase{"update t set qty = qty + 1 where id = @id",
                    "30066(2153(K:UPDATE 9103(I:t) K:SET 9024L(2154(I:qty X:= 9010(I:qty X:+ C:1))) - "
-                   "2163(K:WHERE 9110(I:id 9119(X:=) I:@id))))"},
+                   "2163(K:WHERE 9110(I:id X:= I:@id))))"},
         GoldenCase{"delete from t where a <> 2",
                    "30025(2032(K:DELETE K:FROM 9104(I:t) - 2163(K:WHERE 9110(I:a 9119(X:< X:>) C:2))))"},
         GoldenCase{"delete t", "30025(2031(K:DELETE 9104(I:t) - -))"},
         GoldenCase{"if @a = 1 print 'one' else return 2",
-                   "2078(K:IF 9110(I:@a 9119(X:=) C:1) 2200(30047(K:PRINT 9020L(C:'one'))) K:ELSE "
+                   "2078(K:IF 9110(I:@a X:= C:1) 2200(30047(K:PRINT 9020L(C:'one'))) K:ELSE "
                    "2200(2113(K:RETURN C:2)))"},
-        GoldenCase{
-            "while @i < 10 begin select @i = @i + 1 break end",
-            "2164(K:WHILE 9110(I:@i 9119(X:<) C:10) 2200(2010(2011(K:BEGIN) 2202(2200(30044(K:SELECT - "
-            "9022L(2126(I:@i X:= 9010(I:@i X:+ C:1))) - - - - - - - -)) 2200(2013(K:BREAK))) "
-            "2012(K:END))))"},
+        GoldenCase{"while @i < 10 begin select @i = @i + 1 break end",
+                   "2164(K:WHILE 9110(I:@i X:< C:10) 2200(2010(2011(K:BEGIN) 2202(2200(30044(K:SELECT - "
+                   "9022L(2126(I:@i X:= 9010(I:@i X:+ C:1))) - - - - - - - -)) 2200(2013(K:BREAK))) "
+                   "2012(K:END))))"},
         GoldenCase{"goto done", "2061(K:GOTO I:done)"}, GoldenCase{"done: return", "30039(2062(I:done X::))"},
         GoldenCase{"return", "2112(K:RETURN)"},
         GoldenCase{"exec proc1 1, @b = @x output, @c = default with recompile",
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"rollback tran sp1", "30059(4064(K:ROLLBACK K:TRAN I:sp1))"},
         GoldenCase{"rollback trigger", "30059(2242(K:ROLLBACK K:TRIGGER))"},
         GoldenCase{"create table #t (a int not null, b varchar(20) null)",
-                   "30004(4017(K:CREATE K:TABLE I:#t 9012(X:( 9006L(9025(I:a 9002(I:int) K:NOT K:NULL) "
+                   "30004(4017(K:CREATE K:TABLE I:#t 9012(X:( 9006L(9025(I:a I:int K:NOT K:NULL) "
                    "3(X:, 9025(I:b 9002(I:varchar X:( C:20 X:)) K:NULL))) X:))))"},
         GoldenCase{"drop table a.b, c..d",
                    "30032(2040(K:DROP K:TABLE 9026L(9001(I:a X:. I:b) 3(X:, 9001(I:c X:. X:. I:d)))))"},
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"updatetext t.c @p 0 0 s.c2 @q",
                    "30063(K:UPDATETEXT 9001(I:t X:. I:c) I:@p C:0 C:0 - 2208(9001(I:s X:. I:c2) I:@q))"},
         GoldenCase{"alter table t add c int null, d char(5) null",
-                   "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(9025(I:c 9002(I:int) K:NULL) "
+                   "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(9025(I:c I:int K:NULL) "
                    "3(X:, 9025(I:d 9002(I:char X:( C:5 X:)) K:NULL)))))"},
         GoldenCase{"alter table t add constraint pk primary key clustered (a, b)",
                    "30003(K:ALTER K:TABLE I:t - 2209(K:ADD 9006L(2212(K:CONSTRAINT I:pk K:PRIMARY K:KEY "
@@ -153,12 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "30003(K:ALTER K:TABLE I:t - 2210(K:DROP K:CONSTRAINT 9026L(I:pk)))"},
         GoldenCase{"alter table t replace c default 0",
                    "30003(K:ALTER K:TABLE I:t - 2211(I:replace I:c K:DEFAULT C:0))"},
-        GoldenCase{
-            "create table t (a int default 0 check (a > 0), constraint pk primary key (a), "
-            "b int references u(b))",
-            "30004(4017(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a 9002(I:int) K:DEFAULT C:0 K:CHECK "
-            "X:( I:a X:> C:0 X:)) 3(X:, 2212(K:CONSTRAINT I:pk K:PRIMARY K:KEY X:( I:a X:))) "
-            "3(X:, 9025(I:b 9002(I:int) K:REFERENCES I:u X:( I:b X:)))) X:))))"},
+        GoldenCase{"create table t (a int default 0 check (a > 0), constraint pk primary key (a), "
+                   "b int references u(b))",
+                   "30004(4017(K:CREATE K:TABLE I:t 9012(X:( 9006L(9025(I:a I:int K:DEFAULT C:0 K:CHECK "
+                   "X:( I:a X:> C:0 X:)) 3(X:, 2212(K:CONSTRAINT I:pk K:PRIMARY K:KEY X:( I:a X:))) "
+                   "3(X:, 9025(I:b I:int K:REFERENCES I:u X:( I:b X:)))) X:))))"},
         GoldenCase{
             "grant select, update (a, b) on t to public, joe",
             "30027(K:GRANT 2214L(2217(K:SELECT) 3(X:, 2217(K:UPDATE 9012(X:( 9007L(I:a 3(X:, I:b)) X:))))) "
@@ -185,9 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
             "3(X:, I:ignore_dup_key))) 2223(K:ON I:seg1)))"},
         GoldenCase{"create index i on t (a)",
                    "30014(2220(K:CREATE - K:INDEX I:i K:ON I:t 9012(X:( 9007L(I:a) X:)) - -))"},
-        GoldenCase{
-            "create rule r as @v > 0 and @v < 10",
-            "30016(K:CREATE K:RULE I:r K:AS 9014(9110(I:@v 9119(X:>) C:0) K:AND 9110(I:@v 9119(X:<) C:10)))"},
+        GoldenCase{"create rule r as @v > 0 and @v < 10",
+                   "30016(K:CREATE K:RULE I:r K:AS 9014(9110(I:@v X:> C:0) K:AND 9110(I:@v X:< C:10)))"},
         GoldenCase{"create default d as 0", "30013(K:CREATE K:DEFAULT I:d K:AS C:0)"},
         GoldenCase{"dump database db to dev1 with init",
                    "30021(K:DUMP K:DATABASE I:db 2224(K:TO I:dev1) 2225(K:WITH I:init))"},

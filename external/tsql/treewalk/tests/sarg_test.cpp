@@ -8,7 +8,7 @@ using testing_tree::LineTree;
 namespace {
 
 // Builds a term: an operand node over the leaves of each text, with the
-// comparison operator in its own node.
+// comparison operator.
 class SargTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -25,8 +25,9 @@ class SargTest : public ::testing::Test {
   TSQL_ELT* Keyword(uint32_t code) { return builder_.Keyword(code, 1, 1); }
   TSQL_ELT* Comparison(const char* left, const char* op, const char* right) {
     TSQL_ELT* l = Operand(left);
-    TSQL_ELT* o = LineTree(builder_, op);
-    o->value.label = parsecore::kLabelOperator;
+    // As the parser makes them: a one-character operator is its leaf.
+    TSQL_ELT* o = op[1] == '\0' ? builder_.Char(op[0], 1, 1) : LineTree(builder_, op);
+    if (o->kind == TSQL_NODE) o->value.label = parsecore::kLabelOperator;
     return builder_.Node(parsecore::kLabelComparison, {l, o, Operand(right)});
   }
   TSQL_ELT* SubQuery(const char* text) {
