@@ -35,8 +35,13 @@ TSQL_ELT* Parser::Set() {
                           (IsKw(TSQL_KW_ON, 1) || IsKw(TSQL_KW_OFF, 1));
   if (quotedIdentifier) QuoteIdentifiersAfter(at_ + 2, IsKw(TSQL_KW_ON, 1));
   Elts names{Peek().kind == TokenKind::Keyword ? Take() : TakeName()};
-  while (IsChar(',') || (Peek().kind == TokenKind::Keyword && !IsKw(TSQL_KW_ON) && !IsKw(TSQL_KW_OFF) &&
-                         !StartsStatement(Peek().code))) {
+  // A word followed by ON, OFF or a comma is an option word too ("statistics io, time on").
+  auto optionWordAhead = [&] {
+    return IsPlainName() && (IsKw(TSQL_KW_ON, 1) || IsKw(TSQL_KW_OFF, 1) || IsChar(',', 1));
+  };
+  while (IsChar(',') || optionWordAhead() ||
+         (Peek().kind == TokenKind::Keyword && !IsKw(TSQL_KW_ON) && !IsKw(TSQL_KW_OFF) &&
+          !StartsStatement(Peek().code))) {
     names.push_back(Take());
   }
   TSQL_ELT* value = nullptr;
