@@ -90,6 +90,11 @@ constexpr uint32_t kDump = 30021, kDumpOther = 30037, kLoad = 30046, kDevices = 
 constexpr uint32_t kSetuser = 30057, kNoreset = 2226, kUpdateStatistics = 30062;
 constexpr uint32_t kInsertDefault = 4545, kInsertIntoDefault = 4546;
 constexpr uint32_t kCurrentOf = 2227, kFetchOrientation = 2228, kHeadingItem = 2229;
+constexpr uint32_t kCreateDatabase = 30012, kAlterDatabase = 30070, kOnDevices = 2260, kLogOnDevices = 2261;
+constexpr uint32_t kForLoad = 2262, kAlterPartition = 2263, kAlterUnpartition = 2264, kIndexColumn = 2265;
+// CREATE SCHEMA is one statement: the definitions and permissions it holds
+// are not instructions of their own.
+constexpr uint32_t kCreateSchema = 30018, kSchemaGrant = 2266, kSchemaRevoke = 2267, kSchemaElements = 2268;
 
 // CREATE VIEW by dialect; Microsoft's WITH ENCRYPTION form has a label of its own.
 constexpr uint32_t kView49 = 2025, kViewSybase = 4018, kViewMicrosoft = 4513, kViewMicrosoftWith = 4514;

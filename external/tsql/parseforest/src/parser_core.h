@@ -345,23 +345,32 @@ class Parser {
   TSQL_ELT* FetchOrientation();
 
   // ---- parser_ddl.cpp: definitions (CREATE, ALTER, DROP), permissions and administration ----
-  TSQL_ELT* Create();
-  TSQL_ELT* CreateTable();
+  TSQL_ELT* Create(bool firstOfBatch);
+  TSQL_ELT* CreateTable(bool inSchema = false);
   bool AtTableConstraint() const;
   TSQL_ELT* ColumnDefinition();
   void LeavesOfItem(Elts& leaves);
-  TSQL_ELT* CreateView();
+  TSQL_ELT* CreateView(bool inSchema = false);
   TSQL_ELT* CreateIndex();
+  TSQL_ELT* IndexColumn();
+  TSQL_ELT* IndexSetting();
   TSQL_ELT* AlterTable();
   TSQL_ELT* Permissions();
   TSQL_ELT* OnObject();
   TSQL_ELT* Grantees();
-  TSQL_ELT* Grant();
-  TSQL_ELT* Revoke();
+  TSQL_ELT* Grant(bool inSchema = false);
+  TSQL_ELT* Revoke(bool inSchema = false);
   TSQL_ELT* DumpOrLoad();
   TSQL_ELT* Setuser();
   TSQL_ELT* UpdateStatistics();
   TSQL_ELT* Drop();
+
+  // ---- parser_database.cpp: CREATE and ALTER DATABASE, CREATE SCHEMA ----
+  TSQL_ELT* CreateDatabase();
+  TSQL_ELT* AlterDatabase();
+  void DatabaseSpace(Elts& sons, bool logOn);
+  TSQL_ELT* Devices();
+  TSQL_ELT* CreateSchema();
 
   // ---- parser_query.cpp: SELECT, INSERT, UPDATE, DELETE and the text statements ----
   TSQL_ELT* Union(uint32_t label = kUnion, uint32_t single = kSelectNested);

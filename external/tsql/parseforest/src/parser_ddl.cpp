@@ -3,33 +3,41 @@
 
 namespace parseforest::grammar {
 
-TSQL_ELT* Parser::Create() {
+// CREATE PROCEDURE, TRIGGER, VIEW, RULE and DEFAULT must begin a batch (a
+// whole procedure or trigger is read as such before any statement), so met
+// later they are an error at the CREATE.
+TSQL_ELT* Parser::Create(bool firstOfBatch) {
   if (IsKw(TSQL_KW_TABLE, 1)) return CreateTable();
-  if (IsKw(TSQL_KW_VIEW, 1)) return CreateView();
   if (IsKw(TSQL_KW_INDEX, 1) || IsKw(TSQL_KW_UNIQUE, 1) || IsKw(TSQL_KW_CLUSTERED, 1) ||
       IsKw(TSQL_KW_NONCLUSTERED, 1))
     return CreateIndex();
-  if (IsKw(TSQL_KW_RULE, 1) || IsKw(TSQL_KW_DEFAULT, 1)) {
-    bool rule = IsKw(TSQL_KW_RULE, 1);
-    TSQL_ELT* create = Take();
-    TSQL_ELT* kind = Take();
-    TSQL_ELT* name = QualifiedName();
-    TSQL_ELT* as = TakeKw(TSQL_KW_AS);
-    return N(rule ? kCreateRule : kCreateDefault,
-             {create, kind, name, as, rule ? Condition() : Expression()});
+  if (IsKw(TSQL_KW_DATABASE, 1)) return CreateDatabase();
+  if (IsKw(TSQL_KW_SCHEMA, 1)) return CreateSchema();
+  bool firstOnly = IsKw(TSQL_KW_VIEW, 1) || IsKw(TSQL_KW_RULE, 1) || IsKw(TSQL_KW_DEFAULT, 1) ||
+                   IsKw(TSQL_KW_PROC, 1) || IsKw(TSQL_KW_PROCEDURE, 1) || IsKw(TSQL_KW_TRIGGER, 1);
+  if (!firstOnly) Fail("CREATE TABLE, VIEW, INDEX, RULE, DEFAULT, DATABASE or SCHEMA expected");
+  if (!firstOfBatch || IsKw(TSQL_KW_PROC, 1) || IsKw(TSQL_KW_PROCEDURE, 1) || IsKw(TSQL_KW_TRIGGER, 1)) {
+    Fail(std::string("CREATE ") + ParsecoreDLL_Code_2_Keyword(Peek(1).code) +
+         " must be the first statement of a batch");
   }
-  Fail(
-      "CREATE PROCEDURE and CREATE TRIGGER must begin the text; CREATE TABLE, VIEW, INDEX, RULE or DEFAULT "
-      "expected");
+  if (IsKw(TSQL_KW_VIEW, 1)) return CreateView();
+  bool rule = IsKw(TSQL_KW_RULE, 1);
+  TSQL_ELT* create = Take();
+  TSQL_ELT* kind = Take();
+  TSQL_ELT* name = QualifiedName();
+  TSQL_ELT* as = TakeKw(TSQL_KW_AS);
+  return N(rule ? kCreateRule : kCreateDefault, {create, kind, name, as, rule ? Condition() : Expression()});
 }
 
-TSQL_ELT* Parser::CreateTable() {
+// In a CREATE SCHEMA, the creation form alone.
+TSQL_ELT* Parser::CreateTable(bool inSchema) {
   TSQL_ELT* create = Take();
   TSQL_ELT* table = Take();
   TSQL_ELT* name = QualifiedName();
   TSQL_ELT* columns = ParenList(kColumnDefs, [&] { return ColumnDefinition(); });
   uint32_t label = dialect_ == Dialect::Sybase49 ? 2023 : dialect_ == Dialect::Microsoft6 ? 4511 : 4017;
-  return N(kCreateTableStatement, {N(label, {create, table, name, columns})});
+  TSQL_ELT* form = N(label, {create, table, name, columns});
+  return inSchema ? form : N(kCreateTableStatement, {form});
 }
 
 bool Parser::AtTableConstraint() const {
@@ -59,7 +67,7 @@ void Parser::LeavesOfItem(Elts& leaves) {
 }
 
 // CREATE VIEW name [(columns)] [WITH ENCRYPTION] AS select [WITH CHECK OPTION]
-TSQL_ELT* Parser::CreateView() {
+TSQL_ELT* Parser::CreateView(bool inSchema) {
   TSQL_ELT* create = Take();
   TSQL_ELT* view = Take();
   TSQL_ELT* name = QualifiedName();
@@ -75,13 +83,14 @@ TSQL_ELT* Parser::CreateView() {
     check = N(kViewWith, {with, checkWord, TakeKw(TSQL_KW_OPTION)});
   }
   if (encryption != nullptr) {
-    return N(kCreateView,
-             {N(kViewMicrosoftWith, {create, view, name, columns, encryption, as, select, check})});
+    TSQL_ELT* form = N(kViewMicrosoftWith, {create, view, name, columns, encryption, as, select, check});
+    return inSchema ? form : N(kCreateView, {form});
   }
   uint32_t label = dialect_ == Dialect::Sybase49     ? kView49
                    : dialect_ == Dialect::Microsoft6 ? kViewMicrosoft
                                                      : kViewSybase;
-  return N(kCreateView, {N(label, {create, view, name, columns, as, select, check})});
+  TSQL_ELT* form = N(label, {create, view, name, columns, as, select, check});
+  return inSchema ? form : N(kCreateView, {form});
 }
 
 // CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX name ON table (columns)
@@ -89,24 +98,18 @@ TSQL_ELT* Parser::CreateView() {
 TSQL_ELT* Parser::CreateIndex() {
   TSQL_ELT* create = Take();
   Elts options;
-  while (IsKw(TSQL_KW_UNIQUE) || IsKw(TSQL_KW_CLUSTERED) || IsKw(TSQL_KW_NONCLUSTERED))
-    options.push_back(Take());
+  if (IsKw(TSQL_KW_UNIQUE)) options.push_back(Take());
+  if (IsKw(TSQL_KW_CLUSTERED) || IsKw(TSQL_KW_NONCLUSTERED)) options.push_back(Take());
   TSQL_ELT* optionNode = options.empty() ? nullptr : N(kIndexOptions, options);
   TSQL_ELT* index = TakeKw(TSQL_KW_INDEX);
   TSQL_ELT* name = TakeName();
   TSQL_ELT* on = TakeKw(TSQL_KW_ON);
   TSQL_ELT* table = QualifiedName();
-  TSQL_ELT* columns = ParenList(kColumnList, [&] { return TakeName(); });
+  TSQL_ELT* columns = ParenList(kColumnList, [&] { return IndexColumn(); });
   TSQL_ELT* settings = nullptr;
   if (IsKw(TSQL_KW_WITH)) {
     TSQL_ELT* with = Take();
-    settings = N(kIndexSettings, {with, List(kSetList, [&] {
-                                    TSQL_ELT* setting =
-                                        Peek().kind == TokenKind::Keyword ? Take() : TakeName();
-                                    if (!IsChar('=')) return setting;
-                                    TSQL_ELT* equals = Take();
-                                    return N(kSetItem, {setting, equals, Expression()});
-                                  })});
+    settings = N(kIndexSettings, {with, List(kSetList, [&] { return IndexSetting(); })});
   }
   TSQL_ELT* segment = nullptr;
   if (IsKw(TSQL_KW_ON)) {
@@ -117,8 +120,30 @@ TSQL_ELT* Parser::CreateIndex() {
            {N(kCreateIndex, {create, optionNode, index, name, on, table, columns, settings, segment})});
 }
 
+// A column of an index; System 10/11 also takes ASC or DESC after it.
+TSQL_ELT* Parser::IndexColumn() {
+  TSQL_ELT* column = TakeName();
+  if (dialect_ != Dialect::Sybase10 || !(IsKw(TSQL_KW_ASC) || IsKw(TSQL_KW_DESC))) return column;
+  return N(kIndexColumn, {column, Take()});
+}
+
+// One WITH option of CREATE INDEX: FILLFACTOR = n (and System 10/11's
+// max_rows_per_page = n) or one of the dialect's words.
+TSQL_ELT* Parser::IndexSetting() {
+  bool valued = IsKw(TSQL_KW_FILLFACTOR) || (dialect_ == Dialect::Sybase10 && IsWord("max_rows_per_page"));
+  bool word = IsWord("ignore_dup_key") || IsWord("sorted_data") || IsWord("ignore_dup_row") ||
+              IsWord("allow_dup_row") ||
+              (dialect_ == Dialect::Microsoft6 && (IsWord("sorted_data_reorg") || IsWord("pad_index")));
+  if (!valued && !word) Fail("index option expected");
+  TSQL_ELT* setting = Take();
+  if (!valued) return setting;
+  TSQL_ELT* equals = TakeChar('=');
+  return N(kSetItem, {setting, equals, Expression()});
+}
+
 // ALTER TABLE name [WITH NOCHECK] {ADD column or constraint, ... |
-//   DROP CONSTRAINT name, ... | REPLACE column DEFAULT value}
+//   DROP CONSTRAINT name, ... | REPLACE column DEFAULT value |
+//   PARTITION count | UNPARTITION}
 TSQL_ELT* Parser::AlterTable() {
   TSQL_ELT* alter = Take();
   TSQL_ELT* table = TakeKw(TSQL_KW_TABLE);
@@ -138,6 +163,11 @@ TSQL_ELT* Parser::AlterTable() {
     TSQL_ELT* drop = Take();
     TSQL_ELT* constraint = TakeKw(TSQL_KW_CONSTRAINT);
     change = N(kAlterDropConstraint, {drop, constraint, List(kNameList, [&] { return TakeName(); })});
+  } else if (IsWord("partition") && dialect_ == Dialect::Sybase10) {
+    TSQL_ELT* partition = TakeName();
+    change = N(kAlterPartition, {partition, Constant()});
+  } else if (IsWord("unpartition") && dialect_ == Dialect::Sybase10) {
+    change = N(kAlterUnpartition, {TakeName()});
   } else if (IsWord("replace") && dialect_ == Dialect::Sybase10) {
     TSQL_ELT* replace = TakeName();
     TSQL_ELT* column = TakeName();
@@ -184,7 +214,7 @@ TSQL_ELT* Parser::Grantees() {
 }
 
 // GRANT permissions [ON object] TO users [WITH GRANT OPTION]
-TSQL_ELT* Parser::Grant() {
+TSQL_ELT* Parser::Grant(bool inSchema) {
   TSQL_ELT* word = Take();
   TSQL_ELT* permissions = Permissions();
   TSQL_ELT* on = OnObject();
@@ -196,11 +226,11 @@ TSQL_ELT* Parser::Grant() {
     TSQL_ELT* grant = TakeKw(TSQL_KW_GRANT);
     option = N(kWithGrantOption, {with, grant, TakeKw(TSQL_KW_OPTION)});
   }
-  return N(kGrant, {word, permissions, on, to, users, option});
+  return N(inSchema ? kSchemaGrant : kGrant, {word, permissions, on, to, users, option});
 }
 
 // REVOKE [GRANT OPTION FOR] permissions [ON object] FROM users [CASCADE]
-TSQL_ELT* Parser::Revoke() {
+TSQL_ELT* Parser::Revoke(bool inSchema) {
   TSQL_ELT* word = Take();
   TSQL_ELT* optionFor = nullptr;
   if (IsKw(TSQL_KW_GRANT) && IsKw(TSQL_KW_OPTION, 1)) {
@@ -213,7 +243,8 @@ TSQL_ELT* Parser::Revoke() {
   if (!IsKw(TSQL_KW_FROM) && !IsKw(TSQL_KW_TO)) Fail("\"FROM\" expected");
   TSQL_ELT* from = Take();
   TSQL_ELT* users = Grantees();
-  return N(kRevoke, {word, optionFor, permissions, on, from, users, TakeIf(TSQL_KW_CASCADE)});
+  return N(inSchema ? kSchemaRevoke : kRevoke,
+           {word, optionFor, permissions, on, from, users, TakeIf(TSQL_KW_CASCADE)});
 }
 
 // DUMP {DATABASE | TRAN[SACTION]} name [TO devices] [WITH options]

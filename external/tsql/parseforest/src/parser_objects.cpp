@@ -168,9 +168,9 @@ TSQL_ELT* Parser::Instruction(bool firstOfBatch) {
     case TSQL_KW_FETCH:
       return CursorStatement();
     case TSQL_KW_CREATE:
-      return Create();
+      return Create(firstOfBatch);
     case TSQL_KW_ALTER:
-      return AlterTable();
+      return IsKw(TSQL_KW_DATABASE, 1) ? AlterDatabase() : AlterTable();
     case TSQL_KW_GRANT:
       return Grant();
     case TSQL_KW_REVOKE:

@@ -68,10 +68,10 @@ TEST(InstructionTest, EveryStatementIsExactlyOneInstruction) {
     const char* text;
   } cases[] = {
       {2,
+       "create view v as select a from t union select b from u\n"
        "if exists (select 1 from t where a in (select b from u)) select * into #x from t\n"
        "else insert into t (a) select a from s union select b from v\n"
        "declare c cursor for select a from t union select b from u for read only\n"
-       "create view v as select a from t union select b from u\n"
        "select a from t union all select b from u union select c from w\n"
        "while (select count(*) from t) > 0 delete t where a = (select max(a) from t)\n"
        "update t set a = (select 1) where exists (select 1 from u)\n"
@@ -82,6 +82,9 @@ TEST(InstructionTest, EveryStatementIsExactlyOneInstruction) {
        "insert t exec p 1\ninsert into t (a) exec ('select 1')\ninsert t exec @r = p\n"
        "fetch next from c into @a\ndeclare c2 cursor for select a from t for update\n"},
       {1, "create proc p as\nif @a = 1 select a from t where b = (select 1)\nelse return\n"},
+      {4,
+       "create schema authorization dbo create table t (a int) create view v as select a from t\n"
+       "grant select on v to public revoke update on v from joe\nselect 1\n"},
   };
   for (const auto& c : cases) {
     Parsed parsed(c.version, c.text);

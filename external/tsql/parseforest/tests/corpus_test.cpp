@@ -100,9 +100,6 @@ const char* const kAdministration =
   notes text null, constraint pk_hist primary key clustered (id))
 alter table orders_hist add shipped datetime null
 create unique index ix_hist on orders_hist (id, qty) with fillfactor = 80
-create view open_orders (id, qty) as select id, qty from orders where qty > 0
-create rule positive as @value > 0
-create default zero as 0
 grant select, update (qty) on orders to clerks, joe
 grant create table to public
 revoke insert on orders from clerks
@@ -122,11 +119,15 @@ const char* const kMicrosoftAdministration = R"(set quoted_identifier on
 create table "order lines" ("line id" int identity, qty int)
 alter table "order lines" with nocheck add constraint ck_qty check (qty > 0)
 insert into "order lines" default values
-create view "big lines" with encryption as select * from "order lines" where qty > 10
 dump table "order lines" to lines_dump with init
 set quoted_identifier off
 select "a string" from orders where qty > 0
 )";
+
+// Views, rules and defaults begin batches of their own.
+const char* const kOwnBatches[] = {
+    "create view open_orders (id, qty) as select id, qty from orders where qty > 0",
+    "create rule positive as @value > 0 or @value is null", "create default zero as 0"};
 
 struct CorpusCase {
   int32_t version;
@@ -157,6 +158,12 @@ TEST(CorpusTest, RealisticObjectsParseAndReleaseToZero) {
                             << parsed.info.ParseErrorPos2 << "\n"
                             << c.text;
   }
+  for (int32_t version = 1; version <= 5; ++version) {
+    for (const char* text : kOwnBatches) EXPECT_EQ(Parsed(version, text).ok, 1) << version << " " << text;
+  }
+  EXPECT_EQ(
+      Parsed(3, "create view [big lines] with encryption as select * from [order lines] where qty > 10").ok,
+      1);
   EXPECT_EQ(Parsed(1, kCursors).ok, 0) << "4.9x has no cursors";
   EXPECT_EQ(Parsed(2, kMicrosoft).ok, 0) << "System 10 has no CASE";
   EXPECT_EQ(Parsed(1, kAdministration).ok, 0) << "4.9x has no constraints";

@@ -95,7 +95,51 @@ INSTANTIATE_TEST_SUITE_P(
                     "30026(K:FETCH 2228(I:absolute 9011(X:- C:2) K:FROM) 9105(I:s) -)"},
         DialectCase{3, "fetch from s", "30026(K:FETCH 2228(- - K:FROM) 9105(I:s) -)"},
         DialectCase{5, "fetch next into @a", "30026(K:FETCH 9105(I:next) 2085(K:INTO 2118L(4532(I:@a))))"},
-        DialectCase{2, "fetch next from s", "syntax error at 1:12"}),
+        DialectCase{2, "fetch next from s", "syntax error at 1:12"},
+        DialectCase{1, "create database db on default = 2, dev1 log on dev2 = 1 for load",
+                    "30012(K:CREATE K:DATABASE I:db 2260(K:ON 9024L(2154(K:DEFAULT X:= C:2) 3(X:, I:dev1))) "
+                    "2261(I:log K:ON 9024L(2154(I:dev2 X:= C:1))) - 2262(K:FOR K:LOAD))"},
+        DialectCase{5, "create database db on dev1 = 10 log on dev2 = 5",
+                    "30012(K:CREATE K:DATABASE I:db 2260(K:ON 9024L(2154(I:dev1 X:= C:10))) "
+                    "2261(I:log K:ON 9024L(2154(I:dev2 X:= C:5))) - -)"},
+        DialectCase{1, "create database db on dev1 with override", "syntax error at 1:28"},
+        DialectCase{3, "create database db on dev1 with override", "syntax error at 1:28"},
+        DialectCase{
+            1, "alter database db on dev1 = 2 for load",
+            "30070(K:ALTER K:DATABASE I:db 2260(K:ON 9024L(2154(I:dev1 X:= C:2))) - - 2262(K:FOR K:LOAD))"},
+        DialectCase{4, "alter database db log on dev2 = 2 with override",
+                    "30070(K:ALTER K:DATABASE I:db - 2261(I:log K:ON 9024L(2154(I:dev2 X:= C:2))) "
+                    "2207(K:WITH I:override) -)"},
+        DialectCase{3, "alter database db on dev1 = 2 log on dev2", "syntax error at 1:31"},
+        DialectCase{1, "alter database db log on dev2", "syntax error at 1:19"},
+        DialectCase{1, "create schema authorization dbo create table t (a int)", "syntax error at 1:1"},
+        DialectCase{3, "create schema authorization dbo",
+                    "30018(K:CREATE K:SCHEMA K:AUTHORIZATION I:dbo 2268())"},
+        DialectCase{2, "create schema authorization dbo", "syntax error at 1:32"},
+        DialectCase{5, "create schema authorization dbo create table t (a int) grant select on t to public",
+                    "30018(K:CREATE K:SCHEMA K:AUTHORIZATION I:dbo 2268(4511(K:CREATE K:TABLE I:t "
+                    "9012(X:( 9006L(9025(I:a I:int)) X:))) 2266(K:GRANT 2214L(2217(K:SELECT)) "
+                    "2215(K:ON I:t -) K:TO 9026L(K:PUBLIC) -)))"},
+        DialectCase{4, "alter table t unpartition", "30003(K:ALTER K:TABLE I:t - 2264(I:unpartition))"},
+        DialectCase{1, "alter table t partition 4", "syntax error at 1:15"},
+        DialectCase{3, "alter table t partition 4", "syntax error at 1:15"},
+        DialectCase{5, "alter table t unpartition", "syntax error at 1:15"},
+        DialectCase{1, "create index i on t (a desc)", "syntax error at 1:24"},
+        DialectCase{3, "create index i on t (a asc)", "syntax error at 1:24"},
+        DialectCase{1, "create index i on t (a) with max_rows_per_page = 2", "syntax error at 1:30"},
+        DialectCase{3, "create index i on t (a) with max_rows_per_page = 2", "syntax error at 1:30"},
+        DialectCase{
+            1, "create unique clustered index i on t (a) with ignore_dup_row, allow_dup_row, sorted_data",
+            "30014(2220(K:CREATE 2221(K:UNIQUE K:CLUSTERED) K:INDEX I:i K:ON I:t 9012(X:( 9007L(I:a) X:)) "
+            "2222(K:WITH 9024L(I:ignore_dup_row 3(X:, I:allow_dup_row) 3(X:, I:sorted_data))) -))"},
+        DialectCase{5,
+                    "create nonclustered index i on t (a) with pad_index, sorted_data_reorg, fillfactor = 70",
+                    "30014(2220(K:CREATE 2221(K:NONCLUSTERED) K:INDEX I:i K:ON I:t 9012(X:( 9007L(I:a) X:)) "
+                    "2222(K:WITH 9024L(I:pad_index 3(X:, I:sorted_data_reorg) 3(X:, 2154(K:FILLFACTOR X:= "
+                    "C:70)))) -))"},
+        DialectCase{2, "create index i on t (a) with pad_index", "syntax error at 1:30"},
+        DialectCase{4, "create index i on t (a) with fillfactor", "syntax error at 1:40"},
+        DialectCase{2, "create clustered unique index i on t (a)", "syntax error at 1:18"}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return "case" + std::to_string(info.index); });
 
 // SET QUOTED_IDENTIFIER ON makes the double-quoted texts after it names,
@@ -142,7 +186,7 @@ TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
       {"create proc p as\nreturn\nend", 3, 1, 24},
       {"create table t (a int check (a > 0)", 1, 36, 35},
       {"grant select on t", 1, 18, 17},
-      {"create database d", 1, 1, 0},
+      {"create database d on", 1, 21, 20},
       {"writetext t.c @p", 1, 17, 16},
   };
   for (const auto& c : cases) {
@@ -160,6 +204,32 @@ TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
   }
   EXPECT_EQ(FaultLogDLL_GetErrorsCount("PARSEFOREST", 15), 0)
       << "syntax errors are the text's, not the library's";
+}
+
+// CREATE PROCEDURE, TRIGGER, VIEW, RULE and DEFAULT begin a batch: met
+// after another statement, or inside a body, they are an error at the CREATE.
+TEST(SyntaxErrorTest, CreateOfAnObjectAfterOtherStatements) {
+  struct {
+    int32_t version;
+    const char* text;
+    int32_t line, column, offset;
+  } cases[] = {
+      {2, "select 1\ncreate procedure p as return", 2, 1, 9},
+      {1, "declare @a int\ncreate proc p as return", 2, 1, 15},
+      {4, "select 1\ncreate trigger tr on t for insert as return", 2, 1, 9},
+      {3, "print 'x'\ncreate view v as select 1", 2, 1, 10},
+      {1, "if 1 = 1 create rule r as @v > 0", 1, 10, 9},
+      {5, "create proc p as\nselect 1\ncreate default d as 0", 3, 1, 26},
+      {2, "create default d as 0\ncreate default e as 1", 2, 1, 22},
+  };
+  for (const auto& c : cases) {
+    Parsed parsed(c.version, c.text);
+    EXPECT_EQ(parsed.ok, 0) << c.text;
+    EXPECT_EQ(parsed.info.ParseCode, PARSEFOREST_CODE_SYNTAX) << c.text;
+    EXPECT_EQ(parsed.info.ParseErrorPos1, c.line) << c.text;
+    EXPECT_EQ(parsed.info.ParseErrorPos2, c.column) << c.text;
+    EXPECT_EQ(parsed.info.ParseErrorPos3, c.offset) << c.text;
+  }
 }
 
 TEST(SyntaxErrorTest, DeepNestingIsRefusedNotCrashed) {

@@ -190,6 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"create rule r as @v > 0 and @v < 10",
                    "30016(K:CREATE K:RULE I:r K:AS 9014(9110(I:@v X:> C:0) K:AND 9110(I:@v X:< C:10)))"},
         GoldenCase{"create default d as 0", "30013(K:CREATE K:DEFAULT I:d K:AS C:0)"},
+        GoldenCase{"create database db", "30012(K:CREATE K:DATABASE I:db - - - -)"},
+        GoldenCase{
+            "create database db on dev1 = 10, default log on logdev = 5 with override for load",
+            "30012(K:CREATE K:DATABASE I:db 2260(K:ON 9024L(2154(I:dev1 X:= C:10) 3(X:, K:DEFAULT))) "
+            "2261(I:log K:ON 9024L(2154(I:logdev X:= C:5))) 2207(K:WITH I:override) 2262(K:FOR K:LOAD))"},
+        GoldenCase{"alter database db on dev2 = 4\nselect 1",
+                   "30070(K:ALTER K:DATABASE I:db 2260(K:ON 9024L(2154(I:dev2 X:= C:4))) - - -)"},
+        GoldenCase{"alter database db", "30070(K:ALTER K:DATABASE I:db - - - -)"},
+        GoldenCase{
+            "create schema authorization dbo create view v as select a from t grant select on v to joe "
+            "revoke update on v from public",
+            "30018(K:CREATE K:SCHEMA K:AUTHORIZATION I:dbo 2268(4018(K:CREATE K:VIEW I:v - K:AS "
+            "2240(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - -) -) "
+            "2266(K:GRANT 2214L(2217(K:SELECT)) 2215(K:ON I:v -) K:TO 9026L(I:joe) -) "
+            "2267(K:REVOKE - 2214L(2217(K:UPDATE)) 2215(K:ON I:v -) K:FROM 9026L(K:PUBLIC) -)))"},
+        GoldenCase{"alter table t partition 4", "30003(K:ALTER K:TABLE I:t - 2263(I:partition C:4))"},
+        GoldenCase{"alter table t unpartition", "30003(K:ALTER K:TABLE I:t - 2264(I:unpartition))"},
+        GoldenCase{
+            "create nonclustered index i on t (a desc, b asc, c) with max_rows_per_page = 10, ignore_dup_key",
+            "30014(2220(K:CREATE 2221(K:NONCLUSTERED) K:INDEX I:i K:ON I:t 9012(X:( 9007L(2265(I:a K:DESC) "
+            "3(X:, 2265(I:b K:ASC)) 3(X:, I:c)) X:)) 2222(K:WITH 9024L(2154(I:max_rows_per_page X:= C:10) "
+            "3(X:, I:ignore_dup_key))) -))"},
         GoldenCase{"dump database db to dev1 with init",
                    "30021(K:DUMP K:DATABASE I:db 2224(K:TO I:dev1) 2225(K:WITH I:init))"},
         GoldenCase{"dump tran db with truncate_only\ndone:",

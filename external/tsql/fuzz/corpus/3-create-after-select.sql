@@ -1,0 +1,3 @@
+3
+select 1
+create procedure p as return
