@@ -27,7 +27,7 @@ void Free(const tbl_symb* table, void* block) { HeapKeepDLL_BytesFree(table->han
 Entry* Find(const tbl_symb* table, const char* name, uint32_t hash, Entry*** link) {
   Entry** at = &table->buckets[hash % table->bucketCount];
   for (; *at != nullptr; at = &(*at)->chain) {
-    if ((*at)->hash == hash && std::strcmp((*at)->text, name) == 0) break;
+    if (std::strcmp((*at)->text, name) == 0) break;
   }
   if (link != nullptr) *link = at;
   return *at;
@@ -96,7 +96,6 @@ symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table) {
   if (entry == nullptr) return nullptr;
   std::memcpy(entry->text, name, length + 1);
   entry->element.name = entry->text;
-  entry->hash = hash;
   entry->slot = table->slotCount;
   table->slots[table->slotCount++] = entry;
   ++table->liveCount;

@@ -13,8 +13,7 @@ struct Entry {
   symbol_elt element;  // first, so an Entry* is a symbol_elt*
   Entry* chain;
   int32_t slot;
-  uint32_t hash;
-  char text[1];
+  char text[1];  // the zero-ended name
 };
 
 }  // namespace symstore
