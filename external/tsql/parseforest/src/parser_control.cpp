@@ -85,7 +85,7 @@ TSQL_ELT* Parser::Execute(uint32_t label) {
 }
 
 // procedure [;group] [arguments] [WITH RECOMPILE]
-TSQL_ELT* Parser::Execution(uint32_t plain) {
+TSQL_ELT* Parser::Execution() {
   bool variable = IsVariable();
   TSQL_ELT* name = variable ? Take() : QualifiedName();
   TSQL_ELT* semicolon = nullptr;
@@ -97,7 +97,6 @@ TSQL_ELT* Parser::Execution(uint32_t plain) {
   TSQL_ELT* args = nullptr;
   if (StartsArgument()) args = List(kArgList, [&] { return Argument(); });
   TSQL_ELT* option = WithWord(kExecOption);
-  if (plain != 0 && semicolon == nullptr) return N(plain, {name, args, option});
   if (semicolon != nullptr) {
     return N(variable ? kExecVarGroup : kExecProcGroup, {name, semicolon, group, args, option});
   }
@@ -158,7 +157,7 @@ TSQL_ELT* Parser::CallWithoutExec() {
     TSQL_ELT* equals = Take();
     return N(kCallStatement, {N(kCallStatus, {status, equals, Execution()})});
   }
-  return N(kCallStatement, {Execution(kCall)});
+  return N(kCallStatement, {N(kCall, {Execution()})});
 }
 
 TSQL_ELT* Parser::Raiserror() {

@@ -327,7 +327,7 @@ class Parser {
   TSQL_ELT* Set();
   void QuoteIdentifiersAfter(size_t from, bool on);
   TSQL_ELT* Execute(uint32_t label = kExecute);
-  TSQL_ELT* Execution(uint32_t plain = 0);
+  TSQL_ELT* Execution();
   bool StartsArgument() const;
   bool IsOutWord() const;
   TSQL_ELT* Argument();

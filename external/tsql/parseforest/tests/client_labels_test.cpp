@@ -138,8 +138,9 @@ TEST_P(SonTest, TheSonAClientTakes) {
 }
 
 // The debugger: tables and procedures of the step into, the return-status
-// variable, the EXECUTE clause it cannot reproduce, cursor names, #tables,
-// conditions and bodies of IF and WHILE.
+// variable, the call written without EXEC (under 2088 or 2089, so that EXEC
+// is put before it), the EXECUTE clause it cannot reproduce, cursor names,
+// #tables, conditions and bodies of IF and WHILE.
 INSTANTIATE_TEST_SUITE_P(
     Debugger, SonTest,
     ::testing::Values(
@@ -161,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         SonCase{2, "exec @proc", 2103, "0", "I:@proc"}, SonCase{2, "exec @proc;3", 2104, "0", "I:@proc"},
         SonCase{2, "exec @r = p 1", 2046, "1", "I:@r"}, SonCase{2, "exec @r = @proc", 2056, "1", "I:@r"},
         SonCase{2, "@r = p 1", 2089, "0", "I:@r"},
+        SonCase{2, "p;2 1", 2088, "0", "2102(I:p X:; C:2 9021L(2047(C:1)) -)"},
         SonCase{2, "exec p with recompile", 2165, "1", "I:recompile"},
         SonCase{2, "declare c cursor for select a from t where b = @x", 9105, "", "9105(I:c)"},
         SonCase{2, "open c", 9105, "", "9105(I:c)"}, SonCase{3, "close c", 9105, "", "9105(I:c)"},

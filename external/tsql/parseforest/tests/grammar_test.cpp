@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "30038(- 2046(K:EXECUTE I:@r X:= 2102(9001(I:db X:. I:dbo X:. I:p) X:; C:2 "
                    "9021L(2049(I:@v I:out)) -)))"},
         GoldenCase{"exec @name", "30038(K:EXEC 2103(I:@name - -))"},
-        GoldenCase{"sp_who", "2087(2088(I:sp_who - -))"},
+        GoldenCase{"sp_who", "2087(2088(2101(I:sp_who - -)))"},
+        GoldenCase{"p;2 @a", "2087(2088(2102(I:p X:; C:2 9021L(2047(I:@a)) -)))"},
         GoldenCase{"raiserror 20001 'bad %1!', @a", "30048(K:RAISERROR C:20001 C:'bad %1!' 3(X:, I:@a))"},
         GoldenCase{"begin tran", "30008(K:BEGIN K:TRAN -)"},
         GoldenCase{"commit transaction t1", "30010(K:COMMIT K:TRANSACTION I:t1)"},
