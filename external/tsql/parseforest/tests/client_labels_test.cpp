@@ -82,6 +82,17 @@ TEST(InstructionTest, EveryStatementIsExactlyOneInstruction) {
        "insert t exec p 1\ninsert into t (a) exec ('select 1')\ninsert t exec @r = p\n"
        "fetch next from c into @a\ndeclare c2 cursor for select a from t for update\n"},
       {1, "create proc p as\nif @a = 1 select a from t where b = (select 1)\nelse return\n"},
+      {2,  // one statement of every kind
+       "begin tran t1 save tran s1 commit tran print 'x' raiserror 20001 'm' waitfor delay '0:01'\n"
+       "kill 12 checkpoint use db dbcc checkdb(db) set nocount on truncate table t\n"
+       "update statistics t reconfigure with override disk reinit name = 'd'\n"
+       "readtext t.c @p 0 0 writetext t.c @p 'x' updatetext t.c @p 0 null 'y'\n"
+       "create table t (a int) create index i on t (a)\n"
+       "alter table t add b int null grant select on t to public revoke select on t from public\n"
+       "dump database db to dev load database db from dev setuser 'joe'\n"
+       "drop table t drop view v drop index t.i drop procedure p drop trigger tr drop rule r\n"
+       "drop default d drop database db declare c cursor for select 1 open c fetch c close c\n"
+       "deallocate cursor c shutdown l1: goto l1\n"},
       {4,
        "create schema authorization dbo create table t (a int) create view v as select a from t\n"
        "grant select on v to public revoke update on v from joe\nselect 1\n"},
@@ -199,8 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         SonCase{2, "select a from t group by a having a > 1", 30044, "6", "2073(K:GROUP K:BY 9020L(I:a))"},
         SonCase{2, "select a from t group by all a having a > 1", 30044, "6",
                 "2074(K:GROUP K:BY K:ALL 9020L(I:a))"},
-        SonCase{2, "select a from t group by a having a > 1", 30044, "7",
-                "2075(K:HAVING 9110(I:a X:> C:1))"},
+        SonCase{2, "select a from t group by a having a > 1", 30044, "7", "2075(K:HAVING 9110(I:a X:> C:1))"},
         SonCase{2, "insert t select * from s", 2240, "2", "9022L(2105(X:*))"},
         SonCase{2, "if exists (select t.* from t) return", 2240, "2", "9022L(2105(I:t X:. X:*))"},
         SonCase{2, "select a into #u from t union select b from s", 2240, "3", "2085(K:INTO I:#u)"},
