@@ -3,7 +3,6 @@
 // procedure database, and the datatype each names.
 #include <codeaudit/links.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <win/kernel.h>
 #include <win/testing/scripted_message_boxes.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,25 @@ TEST(Links, EachCollectionStartsAfreshAndReleaseFreesTheTables) {
   EXPECT_EQ(tableBlock, nullptr);
   EXPECT_EQ(procedureBlock, nullptr);
   EXPECT_EQ(win::LiveGlobalBlocks(), before);
+}
+
+// A search the host has installed is saved first and put back after each
+// collection.
+TEST(Links, AnInstalledSearchIsPutBack) {
+  AuditRun run(kSybase10, "select a from t drop table u");
+  int32_t tree = TreeWalkDLL_GetTsqlTreeId();
+  HINSTANCE module = win::ModuleFromAddress(reinterpret_cast<const void*>(&UpdateLinks));
+  ASSERT_EQ(TreeWalkDLL_InstallPatternSearch(tree, module, "Links_Callback", 1, 2085, 0, nullptr), 1);
+  EXPECT_EQ(UpdateLinks(nullptr, 1, run.root(), 0), 1);
+  EXPECT_EQ(LookIfAnyObjectIsUpdated(nullptr, 1, run.root(), nullptr, 0, "srv", 10), 1);
+  TREEWALK_PatternParms state{};
+  ASSERT_EQ(TreeWalkDLL_GetCurrentPattern(tree, &state), 1);
+  EXPECT_EQ(state.label, 2085u);
+  EXPECT_EQ(TreeWalkDLL_FinishPatternSearch(tree), 1);
+  EXPECT_EQ(TableLinks(), Rows{"t:2"});
+  std::vector<links_test::ActionRow> dropped = {{"u", CODEAUDIT_OBJECT_TABLE, CODEAUDIT_MODE_DROPPED}};
+  EXPECT_EQ(links_test::TakeActions(), dropped);
+  ReleaseTableAndProc();
 }
 
 // The callback on a failed search and on an element it does not collect.
