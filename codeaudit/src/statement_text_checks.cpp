@@ -1,0 +1,89 @@
+// PatternFoundInTree: the checks of the texts that text searches find, by
+// the current check kind.
+#include <bigtext/case_compare_copy.h>
+#include <codeaudit/statement_checks.h>
+#include <linesift/special_compare.h>
+#include <treewalk/treewalk.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "check_messages.h"
+#include "run_state.h"
+#include "statement_state.h"
+#include "tree_calls.h"
+
+namespace codeaudit {
+namespace {
+
+constexpr size_t kRaiserrorNumberOffset = 10;  // after "RAISERROR "
+
+// The text after DISK and a blank holds `word` (through the sort map).
+bool DiskWord(const char* occurrence, size_t minimum, const char* word) {
+  return std::strlen(occurrence) >= minimum &&
+         SpecialStrnicmp(Run().sortMap, Run().ignoreCase, occurrence + 5, word, std::strlen(word)) == 0;
+}
+
+// RAISERROR with a number reserved to the server (below `limit`).
+bool ReservedRaiserror(const char* occurrence, int32_t limit) {
+  if (std::strlen(occurrence) <= kRaiserrorNumberOffset) return false;
+  const char* digits = occurrence + kRaiserrorNumberOffset;
+  long number = std::strtol(digits, nullptr, 10);
+  if (number == 0) return *digits == '0';
+  return number < limit;
+}
+
+bool CheckText(int32_t kind, const char* occurrence, int32_t line, int32_t column) {
+  switch (kind) {
+    case 1:
+      return AddMessageAt(915, line, column);
+    case 3:
+      return AddMessageAt(916, line, column);
+    case 4:
+      return AddMessageAt(918, line, column);
+    case 5:
+      return AddMessageAt(917, line, column);
+    case 6:
+      return AddMessageAt(919, line, column);
+    case 7:
+      return !DiskWord(occurrence, 11, "REINIT") || AddMessageAt(921, line, column);
+    case 10:
+      return !DiskWord(occurrence, 13, "UNMIRROR") || AddMessageAt(922, line, column);
+    case 11:
+      return std::strlen(occurrence) < 18 || _hstrnicmp(occurrence + 17, "OVERRIDE", 8) != 0 ||
+             AddMessageAt(923, line, column);
+    case 8:
+      return AddMessageAt(920, line, column);
+    case 13:
+    case 36: {
+      if (!ReservedRaiserror(occurrence, kind == 13 ? 20000 : 50000)) return true;
+      if (!AddMessageAt(kind == 13 ? 924 : 941, line, column)) return false;
+      CountError();
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+}  // namespace codeaudit
+
+using namespace codeaudit;
+
+extern "C" int32_t PatternFoundInTree(char* occurrence, char* packedStart) {
+  if (occurrence == nullptr) return 1;
+  int32_t kind = Run().checkKind;
+  // The "@@" of a DECLARE is reported at the variable, past its separator.
+  if (kind == 8 && (*occurrence == ',' || *occurrence == ' ')) ++occurrence;
+  int32_t line = -1;
+  int32_t column = -1;
+  if (!PositionInPackedText(Statements().current, packedStart, occurrence, &line, &column)) {
+    line = -1;
+    column = -1;
+  }
+  if (CheckText(kind, occurrence, line, column)) return 1;
+  Statements().textSearchFailed = true;
+  DrainHandlerErrors();
+  return -1;
+}
