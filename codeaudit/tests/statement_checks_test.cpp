@@ -18,6 +18,7 @@ struct NodeCase {
   int32_t kind;
   uint32_t label;
   std::vector<std::string> records;
+  int32_t errors = 0;
 };
 
 TEST(NodeChecksTest, EachKindReportsItsStatements) {
@@ -145,7 +146,8 @@ TEST(NodeChecksTest, EachKindReportsItsStatements) {
        "exec p with fast",
        40,
        30038,
-       {"(E178) Line 1 Column 8 'Eexecute' command with option different from 'with recompile'."}},
+       {"(E178) Line 1 Column 8 'Eexecute' command with option different from 'with recompile'."},
+       1},
       // HAVING without GROUP BY.
       {2,
        "select a from t having a > 1",
@@ -169,13 +171,15 @@ TEST(NodeChecksTest, EachKindReportsItsStatements) {
        "if 1 = 1 rollback trigger",
        21,
        2242,
-       {"(E95)  Line 1 Column 10 Rollback Trigger outside of trigger."}},
+       {"(E95)  Line 1 Column 10 Rollback Trigger outside of trigger."},
+       1},
   };
   for (const NodeCase& c : cases) {
     AuditRun run(c.version, c.text);
     ASSERT_TRUE(run.parsed()) << c.text;
     EXPECT_EQ(FindANodeInATree(c.kind, run.root(), c.label, 1), 1) << c.text;
     EXPECT_EQ(run.Records(), c.records) << c.text;
+    EXPECT_EQ(ErrorCount(), c.errors) << c.text;
   }
 }
 
@@ -286,6 +290,22 @@ TEST(FullBufferTest, NodeAndTextChecksFailSetMessageChecksGoOn) {
   EXPECT_EQ(SearchInATree(13, run.root(), "RAISERROR"), -1);
   // The failed search was not left installed: a later one runs.
   EXPECT_EQ(TreeWalkDLL_GetCurrentPattern(TreeWalkDLL_GetTsqlTreeId(), nullptr), 0);
+}
+
+// The findings of several checks come out of a finished run by position,
+// warnings before errors, then the summary.
+TEST(NodeChecksTest, FinishedRunOrdersTheFindings) {
+  AuditRun run(2, "raiserror 5 'x'\ndrop procedure o.p");
+  ASSERT_TRUE(run.parsed());
+  EXPECT_EQ(SearchInATree(13, run.root(), "RAISERROR"), 1);
+  EXPECT_EQ(FindANodeInATree(1, run.root(), 30030, 1), 1);
+  EXPECT_EQ(
+      run.Finish("p"),
+      (std::vector<std::string>{
+          "(E84)  Line 1  Column 1 'Raiserror' with Sybase reserved error number (<20000).",
+          "(W55)  Line 2  Column 1 Drop the entire group of procedures.",
+          "(W56)  Line 2  Column 1 If procedure does not exist, it could be suppress in master database.",
+          "(W54)  Line 2  Column 17 'Drop Procedure' with owner", "\r\n- p - 1 error(s), 3 warning(s)."}));
 }
 
 TEST(NodeChecksTest, AbsentElementAndEndSignals) {
