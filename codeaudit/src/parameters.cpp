@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assignment_context.h"
+#include "message_ids.h"
 #include "run_state.h"
 #include "tree_calls.h"
 
@@ -55,7 +56,7 @@ int32_t TreatParameters(PROC_PARAM* parameter, int32_t index) {
   if (parameter == nullptr) return -1;
   if (parameter->input == 0 || parameter->defaultValue[0] != '\0') return 1;
   std::string name = NameOf(*parameter);
-  return AddFormattedMessage(929, index + kFirstParameterLine, name.c_str()) == 1 ? 1 : -1;
+  return AddFormattedMessage(kMsgW11, index + kFirstParameterLine, name.c_str()) == 1 ? 1 : -1;
 }
 
 int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input, int32_t index,
@@ -76,7 +77,7 @@ int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input,
     if (at == nullptr) break;
   }
   if (at != nullptr) at = FindName(tree, name, TREEWALK_FIND_NEXT, &packed);
-  if (at == nullptr) return AddFormattedMessage(930, line, name) == 1 ? 0 : -1;
+  if (at == nullptr) return AddFormattedMessage(kMsgW169, line, name) == 1 ? 0 : -1;
 
   PARAMETER_AFFECTATION& entry = table[*count];
   bool used = false;
@@ -99,7 +100,7 @@ int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input,
           entry.assignColumn = leaf->u.leaf.column;
         }
       }
-      if (input != 0 && AddFormattedMessage(931, leaf->u.leaf.line, leaf->u.leaf.column, name) != 1)
+      if (input != 0 && AddFormattedMessage(kMsgW172, leaf->u.leaf.line, leaf->u.leaf.column, name) != 1)
         return -1;
     } else if (input != 0 && !useSeen) {
       useSeen = true;
@@ -110,11 +111,11 @@ int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input,
   if (!assigned) {
     entry.useLine = 0;
     entry.useColumn = 0;
-    if (input == 0 && AddFormattedMessage(932, line, name) != 1) return -1;
+    if (input == 0 && AddFormattedMessage(kMsgW173, line, name) != 1) return -1;
   } else {
     ++*count;
   }
-  if (!used && AddFormattedMessage(930, line, name) != 1) return -1;
+  if (!used && AddFormattedMessage(kMsgW169, line, name) != 1) return -1;
   return 1;
 }
 
@@ -127,9 +128,9 @@ int32_t VerifyParametersAffectation(PARAMETER_AFFECTATION* table, int32_t count)
     int32_t assignment = Key(entry.assignLine, entry.assignColumn);
     int32_t use = Key(entry.useLine, entry.useColumn);
     if (assignment != 0 && assignment < use &&
-        AddFormattedMessage(933, entry.assignLine, entry.assignColumn, name.c_str()) != 1)
+        AddFormattedMessage(kMsgW170, entry.assignLine, entry.assignColumn, name.c_str()) != 1)
       return -1;
-    if (use == 0 && AddFormattedMessage(934, entry.assignLine, entry.assignColumn, name.c_str()) != 1)
+    if (use == 0 && AddFormattedMessage(kMsgW171, entry.assignLine, entry.assignColumn, name.c_str()) != 1)
       return -1;
   }
   return 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check_messages.h"
+#include "message_ids.h"
 #include "run_state.h"
 #include "tree_calls.h"
 
@@ -103,14 +104,14 @@ int32_t VerifyPoints(COMMA* commas, int32_t entries) {
     const COMMA& entry = commas[e];
     bool ok = true;
     if (entry.dots == 0) {
-      ok = AddMessageAt(927, entry.nameLine, entry.nameColumn);
+      ok = AddMessageAt(kMsgW59, entry.nameLine, entry.nameColumn);
     } else if (entry.dots == 1) {
-      ok = AddMessageAt(928, entry.dotLine, entry.dotColumn) &&
-           AddMessageAt(927, entry.nameLine, entry.nameColumn);
+      ok = AddMessageAt(kMsgW58, entry.dotLine, entry.dotColumn) &&
+           AddMessageAt(kMsgW59, entry.nameLine, entry.nameColumn);
     } else if (entry.dots == 2) {
-      ok = entry.omittedOwner != 0 || AddMessageAt(928, entry.dotLine, entry.dotColumn);
+      ok = entry.omittedOwner != 0 || AddMessageAt(kMsgW58, entry.dotLine, entry.dotColumn);
     } else {
-      ok = AddMessageAt(926, entry.dotLine, entry.dotColumn);
+      ok = AddMessageAt(kMsgE60, entry.dotLine, entry.dotColumn);
       if (ok) CountError();
     }
     if (!ok) return -1;

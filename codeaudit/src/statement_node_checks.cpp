@@ -12,6 +12,7 @@
 
 #include "check_messages.h"
 #include "element_access.h"
+#include "message_ids.h"
 #include "run_state.h"
 #include "statement_state.h"
 #include "tree_calls.h"
@@ -54,7 +55,7 @@ bool ReadText(TSQL_ELT* node) {
   StatementState& state = Statements();
   state.usingSeen = false;
   if (!WithSavedSearch([&] { return Nested(25, node, 2156); })) return false;
-  return state.usingSeen || AddMessageAtFirstLeaf(939, node);
+  return state.usingSeen || AddMessageAtFirstLeaf(kMsgW88, node);
 }
 
 bool UsingClause(TSQL_ELT* clause) {
@@ -64,7 +65,7 @@ bool UsingClause(TSQL_ELT* clause) {
   std::string text = LeafText(word);
   if (SpecialStrnicmp(Run().sortMap, Run().ignoreCase, text.c_str(), "char", 4) != 0) return true;
   int32_t line, column;
-  return LeafPosition(word, &line, &column) && AddMessageAt(938, line, column);
+  return LeafPosition(word, &line, &column) && AddMessageAt(kMsgW89, line, column);
 }
 
 bool SelectStatement(TSQL_ELT* node) {
@@ -91,16 +92,16 @@ bool DeclareCursor(TSQL_ELT* node) {
     return true;
   });
   if (!ok) return false;
-  return state.cursorOptionFound || AddMessageAtFirstLeaf(997, node);
+  return state.cursorOptionFound || AddMessageAtFirstLeaf(kMsgW41, node);
 }
 
 void ExecuteOption(TSQL_ELT* option) {
   std::vector<char> text(2048, '\0');
   WriteTreeText(Son(option, 1), text.data(), text.size());
   if (_hstricmp(text.data(), "RECOMPILE") == 0) {
-    SetMessage(979, TreeWalkDLL_Find1stLeaf(option));
+    SetMessage(kMsgW67, TreeWalkDLL_Find1stLeaf(option));
   } else {
-    SetMessage(980, TreeWalkDLL_Find1stLeaf(option));
+    SetMessage(kMsgE178, TreeWalkDLL_Find1stLeaf(option));
     CountError();
   }
 }
@@ -122,7 +123,7 @@ bool HavingCheck(TSQL_ELT* node, int32_t havingSon, int32_t groupBySon) {
     return state.groupByFound || Nested(50, groupBy, 2074);
   });
   if (!ok) return false;
-  if (state.havingFound && !state.groupByFound) SetMessage(981, TreeWalkDLL_Find1stLeaf(state.having));
+  if (state.havingFound && !state.groupByFound) SetMessage(kMsgW76, TreeWalkDLL_Find1stLeaf(state.having));
   return true;
 }
 
@@ -130,10 +131,10 @@ bool CheckNode(int32_t kind, TSQL_ELT* node) {
   StatementState& state = Statements();
   switch (kind) {
     case 1:
-      if (!AllAtFirstLeaf(node, {905, 906})) return false;
+      if (!AllAtFirstLeaf(node, {kMsgW56, kMsgW55})) return false;
       return FindPointInThisTree(node) >= 0;
     case 2:
-      return AddMessageAtFirstLeaf(904, node);
+      return AddMessageAtFirstLeaf(kMsgW51, node);
     case 3:
     case 4:
     case 5:
@@ -144,60 +145,60 @@ bool CheckNode(int32_t kind, TSQL_ELT* node) {
     case 9:
       return TreatDropTable(node) >= 0;
     case 12:
-      return AddMessageAtFirstLeaf(908, node);
+      return AddMessageAtFirstLeaf(kMsgW38, node);
     case 14:
-      return AddMessageAtFirstLeaf(909, node);
+      return AddMessageAtFirstLeaf(kMsgW102, node);
     case 15:
-      return AllAtFirstLeaf(node, {910, 911, 912});
+      return AllAtFirstLeaf(node, {kMsgW103, kMsgW104, kMsgW105});
     case 17:
-      return AddMessageAtFirstLeaf(914, node);
+      return AddMessageAtFirstLeaf(kMsgW31, node);
     case 18:
-      return AddMessageAtFirstLeaf(913, node);
+      return AddMessageAtFirstLeaf(kMsgW33, node);
     case 19:
-      return AddMessageAtFirstLeaf(907, node);
+      return AddMessageAtFirstLeaf(kMsgW101, node);
     case 21:
-      if (!AddMessageAtFirstLeaf(996, node)) return false;
+      if (!AddMessageAtFirstLeaf(kMsgE95, node)) return false;
       CountError();
       return true;
     case 22:
-      return AddMessageAtFirstLeaf(935, node);
+      return AddMessageAtFirstLeaf(kMsgW79, node);
     case 23:
       return ReadText(node);
     case 24:
-      return AddMessageAtFirstLeaf(992, node);
+      return AddMessageAtFirstLeaf(kMsgW39, node);
     case 25:
       return UsingClause(node);
     case 26:
-      return AddMessageAtFirstLeaf(936, node);
+      return AddMessageAtFirstLeaf(kMsgW96, node);
     case 27:
-      return AtSonFirstLeaf(991, node, 2);
+      return AtSonFirstLeaf(kMsgW97, node, 2);
     case 28:
-      return AtSonFirstLeaf(937, node, 5);
+      return AtSonFirstLeaf(kMsgW90, node, 5);
     case 29:
     case 30:
       return WithSavedSearch([&] { return FindIfThisSelectWithStar(node, 2) >= 0; });
     case 31:
       return SelectStatement(node);
     case 32:
-      return AddMessageAtFirstLeaf(995, node);
+      return AddMessageAtFirstLeaf(kMsgW71, node);
     case 33:
       return DeclareCursor(node);
     case 34:
       state.cursorOptionFound = true;
-      return AddMessageAtFirstLeaf(998, node);
+      return AddMessageAtFirstLeaf(kMsgW42, node);
     case 35:
       state.cursorOptionFound = true;
       return true;
     case 37:
-      return AtSonFirstLeaf(991, node, 0);
+      return AtSonFirstLeaf(kMsgW97, node, 0);
     case 38:
-      return AddMessageAtFirstLeaf(943, node);
+      return AddMessageAtFirstLeaf(kMsgW65, node);
     case 39:
-      return AtSonFirstLeaf(974, node, 1);
+      return AtSonFirstLeaf(kMsgW66, node, 1);
     case 40:
       return WithSavedSearch([&] { return Nested(48, node, 2165); });
     case 41:
-      SetMessage(975, TreeWalkDLL_Find1stLeaf(node));
+      SetMessage(kMsgW68, TreeWalkDLL_Find1stLeaf(node));
       return true;
     case 42:
     case 44:
@@ -205,12 +206,12 @@ bool CheckNode(int32_t kind, TSQL_ELT* node) {
     case 43:
       return HavingCheck(node, 7, 6);
     case 45:
-      return AddMessageAtFirstLeaf(976, node);
+      return AddMessageAtFirstLeaf(kMsgW92, node);
     case 46:
-      if (Son(node, 1) == nullptr) SetMessage(977, TreeWalkDLL_Find1stLeaf(node));
+      if (Son(node, 1) == nullptr) SetMessage(kMsgW80, TreeWalkDLL_Find1stLeaf(node));
       return true;
     case 47:
-      if (Son(node, 2) == nullptr) SetMessage(978, TreeWalkDLL_Find1stLeaf(node));
+      if (Son(node, 2) == nullptr) SetMessage(kMsgW99, TreeWalkDLL_Find1stLeaf(node));
       return true;
     case 48:
       ExecuteOption(node);

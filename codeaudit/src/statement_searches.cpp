@@ -4,6 +4,7 @@
 
 #include "check_messages.h"
 #include "element_access.h"
+#include "message_ids.h"
 #include "run_state.h"
 #include "statement_state.h"
 #include "tree_calls.h"
@@ -23,7 +24,6 @@ constexpr uint32_t kIntoLabel = 2085;
 constexpr int32_t kStarKind = 19;
 constexpr int32_t kIntoKind = 26;
 constexpr int32_t kDeclareKind = 8;
-constexpr unsigned kWithRecompileMessage = 925;
 
 // Mode-12 search of `text` in the element's packed text with
 // PatternFoundInTree; false when it did not run or a callback failed.
@@ -53,7 +53,7 @@ int32_t SearchInATree(int32_t kind, TSQL_ELT* element, const char* text) {
 }
 
 void VerifWithRecompile(int32_t, int32_t withRecompile) {
-  if (withRecompile != 0) AddFormattedMessage(kWithRecompileMessage);
+  if (withRecompile != 0) AddFormattedMessage(kMsgW10);
 }
 
 int32_t VerifyDeclareInTree(TSQL_ELT* element) {

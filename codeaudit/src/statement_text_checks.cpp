@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "check_messages.h"
+#include "message_ids.h"
 #include "run_state.h"
 #include "statement_state.h"
 #include "tree_calls.h"
@@ -36,28 +37,28 @@ bool ReservedRaiserror(const char* occurrence, int32_t limit) {
 bool CheckText(int32_t kind, const char* occurrence, int32_t line, int32_t column) {
   switch (kind) {
     case 1:
-      return AddMessageAt(915, line, column);
+      return AddMessageAt(kMsgW54, line, column);
     case 3:
-      return AddMessageAt(916, line, column);
+      return AddMessageAt(kMsgW61, line, column);
     case 4:
-      return AddMessageAt(918, line, column);
+      return AddMessageAt(kMsgW57, line, column);
     case 5:
-      return AddMessageAt(917, line, column);
+      return AddMessageAt(kMsgW52, line, column);
     case 6:
-      return AddMessageAt(919, line, column);
+      return AddMessageAt(kMsgW62, line, column);
     case 7:
-      return !DiskWord(occurrence, 11, "REINIT") || AddMessageAt(921, line, column);
+      return !DiskWord(occurrence, 11, "REINIT") || AddMessageAt(kMsgW49, line, column);
     case 10:
-      return !DiskWord(occurrence, 13, "UNMIRROR") || AddMessageAt(922, line, column);
+      return !DiskWord(occurrence, 13, "UNMIRROR") || AddMessageAt(kMsgW50, line, column);
     case 11:
       return std::strlen(occurrence) < 18 || _hstrnicmp(occurrence + 17, "OVERRIDE", 8) != 0 ||
-             AddMessageAt(923, line, column);
+             AddMessageAt(kMsgW91, line, column);
     case 8:
-      return AddMessageAt(920, line, column);
+      return AddMessageAt(kMsgW40, line, column);
     case 13:
     case 36: {
       if (!ReservedRaiserror(occurrence, kind == 13 ? 20000 : 50000)) return true;
-      if (!AddMessageAt(kind == 13 ? 924 : 941, line, column)) return false;
+      if (!AddMessageAt(kind == 13 ? kMsgE84Sybase : kMsgE84Microsoft, line, column)) return false;
       CountError();
       return true;
     }
