@@ -108,10 +108,18 @@ int ReturnLeafColAndRow(void* leaf, int32_t* line, int32_t* column) {
 }
 
 void SetMessage(unsigned id, void* leaf) {
-  int32_t line = -1;
-  int32_t column = -1;
-  ReturnLeafColAndRow(leaf, &line, &column);
-  codeaudit::AddFormattedMessage(id, line, column);
+  using namespace codeaudit;
+  FormatArg position[2];
+  position[0].number = -1;
+  position[1].number = -1;
+  ReturnLeafColAndRow(leaf, &position[0].number, &position[1].number);
+  char format[256];
+  if (!LoadMessage(id, format, sizeof format)) return;
+  // Only the line and column are given: any further conversion of the
+  // message prints empty or 0 instead of reading what was never passed.
+  char text[kFormattedLimit];
+  FormatMessageArgs(text, sizeof text, format, position, 2);
+  AddErrorMessage(text);
 }
 
 void ReturnErrBuffer(char*, char* objectName) {

@@ -62,11 +62,13 @@ TEST(AddFormattedMessage, FormatsByWsprintfRules) {
   ASSERT_EQ(codeaudit::AddFormattedMessage(983, 12, 5, 3), 1);
   ASSERT_EQ(codeaudit::AddFormattedMessage(929, 4, "@param"), 1);
   ASSERT_EQ(codeaudit::AddFormattedMessage(1002, 7, 9, "a > b + 1"), 1);
+  ASSERT_EQ(codeaudit::AddFormattedMessage(930, 5, static_cast<const char*>(nullptr)), 1);
   EXPECT_EQ(codeaudit::AddFormattedMessage(982, 1, 1), 0);
   EXPECT_EQ(audit_test::SplitRecords(buffer),
             (std::vector<std::string>{"(E181) Line 12 Column 5 Variable already declared line 3.",
                                       "(W11)  Line 4 Input parameter @param without default value.",
-                                      "(W175) Line 7 Column 9 'a > b + 1' is NOT a SARG."}));
+                                      "(W175) Line 7 Column 9 'a > b + 1' is NOT a SARG.",
+                                      "(W169) Line 5 Parameter (null) not used."}));
 }
 
 }  // namespace

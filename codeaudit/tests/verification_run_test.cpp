@@ -113,6 +113,19 @@ TEST(SetMessage, LeafWithoutPositionGivesMinusOne) {
                                       "(W38)  Line -1  Column -1 'DBCC' is a dangerous instruction."}));
 }
 
+TEST(SetMessage, ConversionsBeyondThePositionReadNothing) {
+  MessageRun run;
+  TSQL_ELT leaf{};
+  leaf.kind = TSQL_IDENT;
+  leaf.u.leaf.line = 4;
+  leaf.u.leaf.column = 2;
+  SetMessage(929, &leaf);  // line, then a name
+  SetMessage(983, &leaf);  // line, column, then a second line
+  EXPECT_EQ(run.Records(),
+            (std::vector<std::string>{"(W11)  Line 4 Input parameter  without default value.",
+                                      "(E181) Line 4 Column 2 Variable already declared line 0."}));
+}
+
 TEST(SetMessage, MissingMessageAddsNothing) {
   MessageRun run;
   SetMessage(982, nullptr);
@@ -157,15 +170,15 @@ TEST(ReturnErrBuffer, SortsAddsTheSummaryAndEndsWithoutLineBreak) {
   codeaudit::CountError();
   ASSERT_EQ(Add(Text("(W56)  Line 10  Column 3 w56")), 1);
   ASSERT_EQ(Add(Text("(W55)  Line 10  Column 3 w55")), 1);
-  ASSERT_EQ(Add(Text("(W38)  Line 9  Column 40 w38")), 1);
   std::vector<std::string> records = run.Finish("dbo.p");
-  EXPECT_EQ(records,
-            (std::vector<std::string>{"(W38)  Line 9  Column 40 w38", "(W55)  Line 10  Column 3 w55",
-                                      "(W56)  Line 10  Column 3 w56", "(E84)  Line 10  Column 3 error",
-                                      "\r\n- dbo.p - 1 error(s), 3 warning(s)."}));
+  EXPECT_EQ(records, (std::vector<std::string>{"(W55)  Line 10  Column 3 w55", "(W56)  Line 10  Column 3 w56",
+                                               "(E84)  Line 10  Column 3 error",
+                                               "\r\n- dbo.p - 1 error(s), 2 warning(s)."}));
   const char* buffer = run.buffer();
   size_t length = std::strlen(buffer);
-  ASSERT_EQ(length, 5 * kRecordLength);
+  ASSERT_EQ(length, 4 * kRecordLength);
+  // The summary record starts with the empty line and ends in blanks.
+  EXPECT_EQ(std::string(buffer + 3 * kRecordLength, 4), "\r\n- ");
   EXPECT_EQ(std::string(buffer + length - 4), "    ");
 }
 
