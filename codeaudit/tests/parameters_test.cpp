@@ -227,4 +227,17 @@ TEST(VerifyItIsAParamTest, NamedArgumentNamesAreNoVariables) {
   }
 }
 
+// Names compare without regard to case only when the run says so.
+TEST(VerifyItIsTheParamTest, FollowsTheRunCaseFlag) {
+  for (int ignoreCase : {0, 1}) {
+    audit_test::RunOptions options;
+    options.ignoreCase = ignoreCase;
+    AuditRun run(2, "select @Total", options);
+    ASSERT_TRUE(run.parsed());
+    TSQL_ELT* leaf = LeafNamed(run, "@Total");
+    EXPECT_EQ(VerifyItIsTheParam(leaf, "@total"), ignoreCase);
+    EXPECT_EQ(VerifyItIsTheParam(leaf, "@Total"), 1);
+  }
+}
+
 }  // namespace
