@@ -1,17 +1,14 @@
 #include "variable_collection.h"
 
+#include <codeaudit/variables.h>
 #include <treewalk/treewalk.h>
 
 #include <cstdint>
 
-// The variable analysis enters one declared variable; weak so that the
-// statement checks link on their own.
-extern "C" __attribute__((weak)) void AddAVariable(int32_t treeId, TSQL_ELT* declared);
-
 namespace codeaudit {
 
 void CollectDeclaredVariables(TSQL_ELT* list) {
-  if (AddAVariable == nullptr || list == nullptr) return;
+  if (list == nullptr) return;
   int32_t tree = TreeWalkDLL_GetTsqlTreeId();
   if (list->kind != TSQL_LIST) {
     AddAVariable(tree, list);
