@@ -36,6 +36,20 @@ function(corvant_library name)
   endif()
 endfunction()
 
+# corvant_library_objects(<name> LINKS ...)
+# Compiles the folder's src/*.cpp once as the object library <name>_objects,
+# for lib<name>.so and for tests that reach the library's internal functions.
+function(corvant_library_objects name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${name}_objects OBJECT ${sources})
+  target_include_directories(${name}_objects PUBLIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_BINARY_DIR}/generated/${name}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name}_objects PUBLIC ${ARG_LINKS})
+  target_compile_definitions(${name}_objects PRIVATE ${name}_EXPORTS)
+endfunction()
+
 function(corvant_install_library name)
   install(TARGETS ${name} EXPORT ${name}-targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <bigtext/big_text_types.h>
-#include <codeaudit/codeaudit_export.h>
 #include <win/types.h>
 
 #include <cstddef>
@@ -31,23 +30,23 @@ struct RunState {
 };
 
 // The run state of the process.
-CODEAUDIT_EXPORT RunState& Run();
+RunState& Run();
 // codeaudit's module: its string table and exported callbacks.
-CODEAUDIT_EXPORT HINSTANCE Module();
+HINSTANCE Module();
 
 // Counts one error (a finding whose code begins with E).
 inline void CountError() { ++Run().errorCount; }
 
 // Loads message `id` into `output`, cut to the buffer the message is loaded
 // into (127 characters, 254 for ids 1000 to 1003); false when it is missing.
-CODEAUDIT_EXPORT bool LoadMessage(unsigned id, char* output, size_t size);
+bool LoadMessage(unsigned id, char* output, size_t size);
 // Loads message `id`, formats it by wsprintf rules (%d and %ld read an
 // int32_t, %s a text) and adds it as a record. 1 added; 0 when the message
 // is missing, too long or the buffer is full.
-CODEAUDIT_EXPORT int AddFormattedMessage(unsigned id, ...);
+int AddFormattedMessage(unsigned id, ...);
 
 // Takes every pending record of every source out of the error store and
 // drops it; done after each tree search.
-CODEAUDIT_EXPORT void DrainHandlerErrors();
+void DrainHandlerErrors();
 
 }  // namespace codeaudit

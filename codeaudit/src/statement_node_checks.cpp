@@ -21,6 +21,13 @@
 namespace codeaudit {
 namespace {
 
+// INTO clause (of SELECT and FETCH), and the executions that assign the
+// return status: EXEC @s = p, EXEC @s = @v, and @s = p without EXEC.
+constexpr uint32_t kLabelInto = 2085;
+constexpr uint32_t kLabelExecStatus = 2046;
+constexpr uint32_t kLabelExecVariableStatus = 2056;
+constexpr uint32_t kLabelCallStatus = 2089;
+
 // Runs nested searches while the running one is saved; the kind is set
 // back and the saved search put back afterwards.
 bool WithSavedSearch(const std::function<bool()>& nested) {
@@ -49,6 +56,24 @@ bool AllAtFirstLeaf(TSQL_ELT* element, std::initializer_list<unsigned> ids) {
 bool AtSonFirstLeaf(unsigned id, TSQL_ELT* node, int32_t index) {
   TSQL_ELT* son = Son(node, index);
   return son == nullptr || AddMessageAtFirstLeaf(id, son);
+}
+
+// Whether one of the node's sons has the label.
+bool HasSonLabelled(const TSQL_ELT* node, uint32_t label) {
+  for (int32_t i = 0; IsNodeOrList(node) && i < node->u.node.sonCount; ++i) {
+    const TSQL_ELT* son = node->u.node.sons[i];
+    if (IsNodeOrList(son) && son->value.label == label) return true;
+  }
+  return false;
+}
+
+// An execution whose return status goes to a variable (EXEC @s = p, and
+// @s = p at the head of a batch) is tested by its caller.
+bool StatusAssigned(const TSQL_ELT* execution) {
+  const TSQL_ELT* parent = execution != nullptr ? execution->parent : nullptr;
+  if (!IsNodeOrList(parent)) return false;
+  uint32_t label = parent->value.label;
+  return label == kLabelExecStatus || label == kLabelExecVariableStatus || label == kLabelCallStatus;
 }
 
 bool ReadText(TSQL_ELT* node) {
@@ -180,7 +205,7 @@ bool CheckNode(int32_t kind, TSQL_ELT* node) {
     case 31:
       return SelectStatement(node);
     case 32:
-      return AddMessageAtFirstLeaf(kMsgW71, node);
+      return HasSonLabelled(node, kLabelInto) || AddMessageAtFirstLeaf(kMsgW71, node);
     case 33:
       return DeclareCursor(node);
     case 34:
@@ -192,7 +217,7 @@ bool CheckNode(int32_t kind, TSQL_ELT* node) {
     case 37:
       return AtSonFirstLeaf(kMsgW97, node, 0);
     case 38:
-      return AddMessageAtFirstLeaf(kMsgW65, node);
+      return StatusAssigned(node) || AddMessageAtFirstLeaf(kMsgW65, node);
     case 39:
       return AtSonFirstLeaf(kMsgW66, node, 1);
     case 40:

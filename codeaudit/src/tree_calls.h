@@ -5,7 +5,6 @@
 // store. Exported for codeaudit's own tests.
 #pragma once
 
-#include <codeaudit/codeaudit_export.h>
 #include <parsecore/tree_element.h>
 #include <treewalk/treewalk.h>
 
@@ -27,11 +26,11 @@ struct SearchSpec {
 // Installs the search, executes it over `start` and, with `finish`, removes
 // it; then drains the error store. 1 on success, -1 when the install, the
 // execution or the finish failed.
-CODEAUDIT_EXPORT int32_t RunSearch(const SearchSpec& spec, TSQL_ELT* start, bool finish);
+int32_t RunSearch(const SearchSpec& spec, TSQL_ELT* start, bool finish);
 
 // The search running when it was made, saved so that a callback can run
 // searches of its own and put it back.
-class CODEAUDIT_EXPORT SavedSearch {
+class SavedSearch {
  public:
   // Saves the running search; ok() is false when there is none to save.
   SavedSearch();
@@ -48,28 +47,28 @@ class CODEAUDIT_EXPORT SavedSearch {
 // `start` without finishing it, reinstalls the saved search and drains. 1
 // on success, -1 when saving, the search or the restore failed (the saved
 // search is put back whenever it was saved).
-CODEAUDIT_EXPORT int32_t RunNestedSearch(const SearchSpec& spec, TSQL_ELT* start);
+int32_t RunNestedSearch(const SearchSpec& spec, TSQL_ELT* start);
 
 // Text search in the element's packed text through the run's sort map.
 // Mode 10 gives the first occurrence, 11 the next one; 12 calls the named
 // callback for each and gives non-null when the search ran. `packedText`
 // (may be null) receives the start of the packed text. Drains afterwards.
-CODEAUDIT_EXPORT char* FindTextInTree(TSQL_ELT* element, const char* sought, int32_t mode,
+char* FindTextInTree(TSQL_ELT* element, const char* sought, int32_t mode,
                                       const char* callbackName, char** packedText);
 
 // Source line and column of `position` in the element's packed text that
 // starts at `textStart`; false on failure.
-CODEAUDIT_EXPORT bool PositionInPackedText(TSQL_ELT* element, const char* textStart, const char* position,
+bool PositionInPackedText(TSQL_ELT* element, const char* textStart, const char* position,
                                            int32_t* line, int32_t* column);
 
 // Line and column of a leaf (any leaf letter); false for a null element, a
 // node or a list.
-CODEAUDIT_EXPORT bool LeafPosition(const TSQL_ELT* leaf, int32_t* line, int32_t* column);
+bool LeafPosition(const TSQL_ELT* leaf, int32_t* line, int32_t* column);
 // Line and column of the element's first leaf; false when it has none.
-CODEAUDIT_EXPORT bool FirstLeafPosition(TSQL_ELT* element, int32_t* line, int32_t* column);
+bool FirstLeafPosition(TSQL_ELT* element, int32_t* line, int32_t* column);
 
 // Writes the element's packed text into `output` of `capacity` bytes, cut
 // to fit and always terminated; false on failure (the output is then "").
-CODEAUDIT_EXPORT bool WriteTreeText(TSQL_ELT* element, char* output, size_t capacity);
+bool WriteTreeText(TSQL_ELT* element, char* output, size_t capacity);
 
 }  // namespace codeaudit

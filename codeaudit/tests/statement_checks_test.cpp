@@ -71,6 +71,8 @@ TEST(NodeChecksTest, EachKindReportsItsStatements) {
        {"(W39)  Line 1 Column 1 Within a stored procedure, deallocate cursor does not affect memory "
         "resource."}},
       {2, "fetch c", 32, 30026, {"(W71)  Line 1 Column 1 Fetch without Into clause."}},
+      {2, "fetch c into @a, @b", 32, 30026, {}},
+      {5, "fetch next from c into @a", 32, 30026, {}},
       {2, "return", 45, 2112, {"(W92)  Line 1 Column 1 'Return' command without returned value."}},
       {2, "return 1", 45, 2112, {}},
       {2,
@@ -78,6 +80,10 @@ TEST(NodeChecksTest, EachKindReportsItsStatements) {
        38,
        2101,
        {"(W65)  Line 1 Column 6 'Execute' stored procedure without testing returned value."}},
+      // A status assigned to a variable is the caller's to test.
+      {2, "exec @s = p", 38, 2101, {}},
+      {2, "exec @s = p;2", 38, 2102, {}},
+      {2, "@s = p", 38, 2101, {}},
       {2,
        "exec p;2",
        39,
