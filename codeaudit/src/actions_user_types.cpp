@@ -4,6 +4,7 @@
 #include <codeaudit/links.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "actions_state.h"
@@ -96,7 +97,10 @@ void ExamineExecution(TSQL_ELT* execution) {
   ElementText procedureName(Son(execution, 0));
   NameParts parts = SplitName(procedureName.c_str());
   if (!IsInSystemProcedureDatabase(parts)) return;
-  SystemProcedure procedure = SystemProcedureOf(parts.object);
+  std::string object = parts.object;
+  // An execution with a group number names the procedure as "name;group".
+  if (LabelOf(execution) == 2102) object += std::string(";") + ElementText(Son(execution, 2)).c_str();
+  SystemProcedure procedure = SystemProcedureOf(object.c_str());
   if (procedure == kNoSystemProcedure) return;
   std::strcpy(actions.database, parts.database);
   actions.systemProcedure = procedure;

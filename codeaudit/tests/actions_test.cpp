@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
             "NamedArgumentsWithoutTheTypeName", "exec sp_addtype @phystype = int, @nulltype = 'null'", {}},
         UserTypeCase{"StatusVariable", "exec @r = sp_droptype zip", {{"zip", kType, 2}}},
         UserTypeCase{"GroupNumber", "exec sp_addtype;1 zip, int", {{"zip", kType, 1}}},
+        UserTypeCase{"OtherGroupNumber", "exec sp_addtype;2 zip, int exec sp_droptype;2 zip", {}},
         UserTypeCase{"WithoutArguments", "exec sp_addtype", {}},
         UserTypeCase{"OtherSystemProcedure", "exec sp_help zip", {}},
         UserTypeCase{"SystemDatabaseOfSystem10",
