@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "actions_state.h"
+#include "error_box.h"
 #include "links_state.h"
 #include "links_tree.h"
 
@@ -185,7 +186,7 @@ int32_t Actions_Callback(TSQL_ELT* element, signed char signal) {
       ExamineNamedParameter(element);
       break;
     default:
-      ShowCollectorBox("Error occurs in Querion(1). Please, contact support.");
+      ShowErrorBox("Error occurs in Querion(1). Please, contact support.");
       return -1;
   }
   return 1;

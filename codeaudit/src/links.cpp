@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "error_box.h"
 #include "links_state.h"
 #include "links_tree.h"
 
@@ -162,7 +163,7 @@ int32_t Links_Callback(TSQL_ELT* element, signed char signal) {
       EnterExecutedProcedure(element);
       return 1;
     default:
-      ShowCollectorBox("Error occurs in Querion(1). Please, contact support.");
+      ShowErrorBox("Error occurs in Querion(1). Please, contact support.");
       return -1;
   }
 }

@@ -4,6 +4,7 @@
 #include <linesift/special_compare.h>
 #include <win/kernel.h>
 
+#include "error_box.h"
 #include "run_state.h"
 
 namespace codeaudit {
@@ -15,10 +16,8 @@ LinkCollection& Links() {
   return links;
 }
 
-void ShowCollectorBox(const char* text) { MessageBox(nullptr, text, "Querion", MB_OK | MB_ICONERROR); }
-
 void ReportCollectorError(const char* text) {
-  ShowCollectorBox(text);
+  ShowErrorBox(text);
   g_collectionError = 1;
 }
 

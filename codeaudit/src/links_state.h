@@ -27,8 +27,6 @@ LinkCollection& Links();
 // collection; cleared when a collection starts.
 extern int32_t g_collectionError;
 
-// Shows a box captioned "Querion" with the error icon and an OK button.
-void ShowCollectorBox(const char* text);
 // Shows the box and sets the error flag.
 void ReportCollectorError(const char* text);
 // The end signal of a failed search: the library-failure box and the error
