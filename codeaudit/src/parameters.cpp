@@ -27,6 +27,16 @@ std::string NameOf(const PROC_PARAM& parameter) {
   return std::string(parameter.name, strnlen(parameter.name, sizeof(parameter.name)));
 }
 
+// Adds a parameter finding; false only when the message cannot be loaded.
+// A record the buffer refuses is dropped and the check goes on.
+template <typename... Args>
+bool Report(unsigned id, Args... args) {
+  char format[256];
+  if (!LoadMessage(id, format, sizeof format)) return false;
+  AddFormattedMessage(id, args...);
+  return true;
+}
+
 char* FindName(TSQL_ELT* element, const char* name, int32_t mode, char** packed) {
   return FindTextInTree(element, name, mode, "PatternFoundInTree", packed);
 }
@@ -56,7 +66,7 @@ int32_t TreatParameters(PROC_PARAM* parameter, int32_t index) {
   if (parameter == nullptr) return -1;
   if (parameter->input == 0 || parameter->defaultValue[0] != '\0') return 1;
   std::string name = NameOf(*parameter);
-  return AddFormattedMessage(kMsgW11, index + kFirstParameterLine, name.c_str()) == 1 ? 1 : -1;
+  return Report(kMsgW11, index + kFirstParameterLine, name.c_str()) ? 1 : -1;
 }
 
 int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input, int32_t index,
@@ -77,7 +87,7 @@ int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input,
     if (at == nullptr) break;
   }
   if (at != nullptr) at = FindName(tree, name, TREEWALK_FIND_NEXT, &packed);
-  if (at == nullptr) return AddFormattedMessage(kMsgW169, line, name) == 1 ? 0 : -1;
+  if (at == nullptr) return Report(kMsgW169, line, name) ? 0 : -1;
 
   PARAMETER_AFFECTATION& entry = table[*count];
   bool used = false;
@@ -100,8 +110,7 @@ int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input,
           entry.assignColumn = leaf->u.leaf.column;
         }
       }
-      if (input != 0 && AddFormattedMessage(kMsgW172, leaf->u.leaf.line, leaf->u.leaf.column, name) != 1)
-        return -1;
+      if (input != 0 && !Report(kMsgW172, leaf->u.leaf.line, leaf->u.leaf.column, name)) return -1;
     } else if (input != 0 && !useSeen) {
       useSeen = true;
       entry.useLine = leaf->u.leaf.line;
@@ -111,11 +120,11 @@ int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input,
   if (!assigned) {
     entry.useLine = 0;
     entry.useColumn = 0;
-    if (input == 0 && AddFormattedMessage(kMsgW173, line, name) != 1) return -1;
+    if (input == 0 && !Report(kMsgW173, line, name)) return -1;
   } else {
     ++*count;
   }
-  if (!used && AddFormattedMessage(kMsgW169, line, name) != 1) return -1;
+  if (!used && !Report(kMsgW169, line, name)) return -1;
   return 1;
 }
 
@@ -128,10 +137,9 @@ int32_t VerifyParametersAffectation(PARAMETER_AFFECTATION* table, int32_t count)
     int32_t assignment = Key(entry.assignLine, entry.assignColumn);
     int32_t use = Key(entry.useLine, entry.useColumn);
     if (assignment != 0 && assignment < use &&
-        AddFormattedMessage(kMsgW170, entry.assignLine, entry.assignColumn, name.c_str()) != 1)
+        !Report(kMsgW170, entry.assignLine, entry.assignColumn, name.c_str()))
       return -1;
-    if (use == 0 && AddFormattedMessage(kMsgW171, entry.assignLine, entry.assignColumn, name.c_str()) != 1)
-      return -1;
+    if (use == 0 && !Report(kMsgW171, entry.assignLine, entry.assignColumn, name.c_str())) return -1;
   }
   return 1;
 }

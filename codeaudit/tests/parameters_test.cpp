@@ -167,6 +167,21 @@ TEST(VerifyParametersTest, NoParametersAndBadBlocks) {
   EXPECT_EQ(VerifyParameters(run.root(), 6, 101, one.first, nullptr), 0);
 }
 
+// A full buffer drops the parameter findings silently: every parameter is
+// still checked and the check succeeds.
+TEST(VerifyParametersTest, FullBufferDropsFindingsAndGoesOn) {
+  const std::vector<Param> params = {{"@a", ""}, {"@b", "1"}, {"@c", "", false}, {"@d", "1"}};
+  AuditRun run(2, ProcedureText(params, "select @d = 1"));
+  ASSERT_TRUE(run.parsed());
+  ParamBlocks blocks(params);
+  FillBuffer();
+  std::vector<std::string> full = run.Records();
+  EXPECT_EQ(VerifyParameters(run.root(), 6, 104, blocks.first, blocks.second), 1);
+  EXPECT_EQ(TreatParameters(static_cast<PROC_PARAM*>(GlobalLock(blocks.first)), 0), 1);
+  GlobalUnlock(blocks.first);
+  EXPECT_EQ(run.Records(), full);
+}
+
 // The assigned name of each assignment context is one given leaf of it.
 TEST(FoundThisFatherTest, AssignedLeafOfEachContext) {
   const struct {
