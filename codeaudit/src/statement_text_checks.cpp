@@ -79,11 +79,9 @@ extern "C" int32_t PatternFoundInTree(char* occurrence, char* packedStart) {
   if (kind == 8 && (*occurrence == ',' || *occurrence == ' ')) ++occurrence;
   int32_t line = -1;
   int32_t column = -1;
-  if (!PositionInPackedText(Statements().current, packedStart, occurrence, &line, &column)) {
-    line = -1;
-    column = -1;
-  }
-  if (CheckText(kind, occurrence, line, column)) return 1;
+  if (PositionInPackedText(Statements().current, packedStart, occurrence, &line, &column) &&
+      CheckText(kind, occurrence, line, column))
+    return 1;
   Statements().textSearchFailed = true;
   DrainHandlerErrors();
   return -1;

@@ -319,6 +319,18 @@ TEST(NodeChecksTest, FinishedRunOrdersTheFindings) {
           "(W54)  Line 2  Column 17 'Drop Procedure' with owner", "\r\n- p - 1 error(s), 3 warning(s)."}));
 }
 
+// An occurrence whose position cannot be had fails the text callback and
+// adds nothing.
+TEST(TextChecksTest, OccurrenceWithoutPositionFails) {
+  AuditRun run(2, "drop view o.v");
+  ASSERT_TRUE(run.parsed());
+  // Makes the statement the current element of kind 6 (its dots).
+  ASSERT_EQ(SearchInATree(6, run.root(), "zzz"), 1);
+  char text[] = "o.v";
+  EXPECT_EQ(PatternFoundInTree(text, text + 2), -1);
+  EXPECT_TRUE(run.Records().empty());
+}
+
 TEST(NodeChecksTest, AbsentElementAndEndSignals) {
   EXPECT_EQ(FindNodeInThisTree(nullptr, 30044, 1), 1);
   EXPECT_EQ(NodeFoundInTree(nullptr, -3), 1);
