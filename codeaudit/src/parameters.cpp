@@ -37,6 +37,14 @@ bool Report(unsigned id, Args... args) {
   return true;
 }
 
+// W11 for an input parameter without default at position `position` of
+// the list. 1, or -1 when the message cannot be loaded.
+int32_t MissingDefault(const PROC_PARAM& parameter, int32_t position) {
+  if (parameter.input == 0 || parameter.defaultValue[0] != '\0') return 1;
+  std::string name = NameOf(parameter);
+  return Report(kMsgW11, position + kFirstParameterLine, name.c_str()) ? 1 : -1;
+}
+
 char* FindName(TSQL_ELT* element, const char* name, int32_t mode, char** packed) {
   return FindTextInTree(element, name, mode, "PatternFoundInTree", packed);
 }
@@ -62,11 +70,9 @@ using namespace codeaudit;
 
 extern "C" {
 
-int32_t TreatParameters(PROC_PARAM* parameter, int32_t index) {
-  if (parameter == nullptr) return -1;
-  if (parameter->input == 0 || parameter->defaultValue[0] != '\0') return 1;
-  std::string name = NameOf(*parameter);
-  return Report(kMsgW11, index + kFirstParameterLine, name.c_str()) ? 1 : -1;
+int32_t TreatParameters(PROC_PARAM* parameters, int32_t index) {
+  if (parameters == nullptr || index < 0) return -1;
+  return MissingDefault(parameters[index], index);
 }
 
 int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input, int32_t index,
@@ -166,7 +172,7 @@ int32_t VerifyParameters(TSQL_ELT* tree, int32_t checks, int32_t countPlus100, H
     PROC_PARAM* parameter = p < kFirstBlockRecords
                                 ? static_cast<PROC_PARAM*>(firstRecords.data) + p
                                 : static_cast<PROC_PARAM*>(secondRecords.data) + (p - kFirstBlockRecords);
-    if ((checks & PARAM_CHECK_DEFAULTS) != 0 && TreatParameters(parameter, p) < 0) return 0;
+    if ((checks & PARAM_CHECK_DEFAULTS) != 0 && MissingDefault(*parameter, p) < 0) return 0;
     if ((checks & PARAM_CHECK_USES) != 0) {
       std::string name = NameOf(*parameter);
       if (OneParameterUsingInProc(tree, name.c_str(), parameter->input, p, entries, &kept) < 0) return 0;

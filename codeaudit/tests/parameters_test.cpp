@@ -167,6 +167,23 @@ TEST(VerifyParametersTest, NoParametersAndBadBlocks) {
   EXPECT_EQ(VerifyParameters(run.root(), 6, 101, one.first, nullptr), 0);
 }
 
+// TreatParameters checks the record at the index of the array it is given
+// and prints the line of that position.
+TEST(TreatParametersTest, ChecksTheRecordAtTheIndex) {
+  audit_test::MessageRun run;
+  PROC_PARAM records[3] = {};
+  std::strcpy(records[0].name, "@a");
+  std::strcpy(records[0].defaultValue, "1");
+  records[0].input = 1;
+  std::strcpy(records[1].name, "@b");
+  records[1].input = 1;
+  std::strcpy(records[2].name, "@c");
+  records[2].input = 0;
+  for (int32_t index = 0; index < 3; ++index) EXPECT_EQ(TreatParameters(records, index), 1) << index;
+  EXPECT_EQ(run.Records(),
+            std::vector<std::string>{"(W11)  Line 3 Input parameter @b without default value."});
+}
+
 // A full buffer drops the parameter findings silently: every parameter is
 // still checked and the check succeeds.
 TEST(VerifyParametersTest, FullBufferDropsFindingsAndGoesOn) {

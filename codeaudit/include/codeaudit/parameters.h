@@ -65,9 +65,10 @@ CODEAUDIT_EXPORT int32_t VerifyPoints(COMMA* commas, int32_t entries);
 // records, the second the rest. 1, or 0 on failure.
 CODEAUDIT_EXPORT int32_t VerifyParameters(TSQL_ELT* tree, int32_t checks, int32_t countPlus100, HGLOBAL first,
                                           HGLOBAL second);
-// W11 for parameter `index` when it is an input parameter without default.
+// W11 for parameters[index] when it is an input parameter without default,
+// on the line of that position.
 // 1, or -1 when the message cannot be loaded (a full buffer drops it).
-CODEAUDIT_EXPORT int32_t TreatParameters(PROC_PARAM* parameter, int32_t index);
+CODEAUDIT_EXPORT int32_t TreatParameters(PROC_PARAM* parameters, int32_t index);
 // Finds the uses and assignments of one parameter; an assigned one is kept
 // at table[*count]. 1, 0 when it occurs only once, -1 on failure.
 CODEAUDIT_EXPORT int32_t OneParameterUsingInProc(TSQL_ELT* tree, const char* name, int32_t input,
