@@ -34,8 +34,13 @@ inline bool HasWideFilter() {
   return has;
 }
 
+// clang takes the target through an attribute on every function below.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 // The 32 bytes as they are.
 inline __m256i FoldBlock(__m256i bytes, SameBytes) { return bytes; }
@@ -110,6 +115,10 @@ __attribute__((no_sanitize_address)) MeasuredFind FindMeasuring(const char* text
   return {found, rest + __builtin_strlen(block + kBlock)};
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 }  // namespace bigtext
