@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the T-SQL parser's fuzz target with clang, libFuzzer and the
-# address and undefined-behaviour sanitizers in a tree of its own, then runs
-# it over the seed corpus for a bounded time. Fails on any crash, leak or
-# sanitizer report; the failing input is left in the tree's crashes folder.
+# Builds the fuzz targets of the T-SQL parser and of the verifier with
+# clang, libFuzzer and the address and undefined-behaviour sanitizers in a
+# tree of their own, then runs each over the parser's seed corpus for a
+# bounded time: the parser for FUZZ_SECONDS, then the verifier for
+# FUZZ_AUDIT_SECONDS. Fails on any crash, leak or sanitizer report; the
+# failing input is left in the tree's crashes folder.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
+audit_seconds="${FUZZ_AUDIT_SECONDS:-30}"
 seeds="$root/external/tsql/fuzz/corpus"
 # The libraries are shared and linked with --no-undefined, so every module
 # takes the sanitizer runtime as a shared library, loaded before any other.
@@ -19,12 +22,18 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= \
   -DCMAKE_SHARED_LINKER_FLAGS="-shared-libsan" \
   -DCMAKE_EXE_LINKER_FLAGS="-shared-libsan -Wl,-rpath,$runtime" \
   -DCORVANT_SANITIZE=ON -DCORVANT_FUZZ=ON -DCORVANT_TESTS=OFF -DCORVANT_BENCHMARKS=OFF
-cmake --build "$build" --target parse_fuzz --parallel "$(nproc)"
-# New inputs go to a working corpus in the tree; the seeds stay as they are.
-mkdir -p "$build/fuzz-corpus" "$build/crashes"
+cmake --build "$build" --target parse_fuzz audit_fuzz --parallel "$(nproc)"
+# New inputs go to a working corpus of each target in the tree; the seeds
+# stay as they are.
+mkdir -p "$build/fuzz-corpus" "$build/audit-corpus" "$build/crashes"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-LD_PRELOAD="$asan_runtime" "$build/external/tsql/fuzz/parse_fuzz" -max_total_time="$seconds" -detect_leaks=1 -timeout=10 \
-  -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
-  -dict="$root/external/tsql/fuzz/tsql.dict" -artifact_prefix="$build/crashes/" \
-  "$build/fuzz-corpus" "$seeds"
+run_target() {
+  local target="$1" time="$2" corpus="$3" prefix="$4"
+  LD_PRELOAD="$asan_runtime" "$target" -max_total_time="$time" -detect_leaks=1 -timeout=10 \
+    -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
+    -dict="$root/external/tsql/fuzz/tsql.dict" -artifact_prefix="$build/crashes/$prefix" \
+    "$corpus" "$seeds"
+}
+run_target "$build/external/tsql/fuzz/parse_fuzz" "$seconds" "$build/fuzz-corpus" ""
+run_target "$build/codeaudit/fuzz/audit_fuzz" "$audit_seconds" "$build/audit-corpus" "audit-"
