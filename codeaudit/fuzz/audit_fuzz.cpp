@@ -25,16 +25,17 @@
 #include <initializer_list>
 #include <vector>
 
+#include "fuzz_checks.h"
+
+const char* const tsqlfuzz::kTargetName = "audit_fuzz";
+
 namespace {
+
+using tsqlfuzz::Release;
+using tsqlfuzz::Require;
 
 constexpr size_t kBufferSize = 65001;
 constexpr size_t kRecordLength = 220;
-
-void Require(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "audit_fuzz: %s\n", what);
-  std::abort();
-}
 
 // Boxes are answered with their default button, without a window.
 int AnswerDefault(void*, HWND, LPCSTR, LPCSTR, UINT flags) { return win::DefaultMessageBoxButton(flags); }
@@ -150,17 +151,6 @@ void CollectLinksAndActions(TSQL_ELT* root, void* sortMap, int32_t ignoreCase) {
     Require(GlobalFree(actions) == nullptr, "action table not freed");
   }
   ReleaseAction();
-}
-
-void Release(TSQLinfo& info, int32_t tree) {
-  if (info.CommentList != nullptr) Require(ParsecoreDLL_DelCommentList(info.CommentList) == 1, "comments");
-  Require(TreeWalkDLL_DeleteTree(tree, info.TreeRoot) == 1, "tree release failed");
-  Require(SymStoreDLL_Delete(info.ParseSymbols) == 1, "name table release failed");
-  for (int32_t heap : info.ParseMemHandlers) {
-    Require(HeapKeepDLL_GoodMemHandlerNo(heap) != 0, "parse without its memory handler");
-    Require(HeapKeepDLL_GetBalance(heap) == 0, "memory handler does not balance after release");
-    HeapKeepDLL_FreeMemoryHandler(heap);
-  }
 }
 
 }  // namespace

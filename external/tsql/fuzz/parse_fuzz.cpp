@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_checks.h"
+
+const char* const tsqlfuzz::kTargetName = "parse_fuzz";
+
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "parse_fuzz: %s\n", what);
-  std::abort();
-}
+using tsqlfuzz::Release;
+using tsqlfuzz::Require;
 
 bool IsLeaf(const TSQL_ELT* element) { return element->kind != TSQL_NODE && element->kind != TSQL_LIST; }
 
@@ -69,17 +70,6 @@ void CheckWriting(const TSQLinfo& info, int32_t tree) {
   Require(std::strlen(output.data()) == static_cast<size_t>(length), "written text not of the packed length");
   std::vector<char> shortOutput(static_cast<size_t>(length / 2) + 1, '\0');
   TreeWalkDLL_StrWriteTree(tree, shortOutput.data(), shortOutput.size(), info.TreeRoot);
-}
-
-void Release(TSQLinfo& info, int32_t tree) {
-  if (info.CommentList != nullptr) Require(ParsecoreDLL_DelCommentList(info.CommentList) == 1, "comments");
-  Require(TreeWalkDLL_DeleteTree(tree, info.TreeRoot) == 1, "tree release failed");
-  Require(SymStoreDLL_Delete(info.ParseSymbols) == 1, "name table release failed");
-  for (int32_t heap : info.ParseMemHandlers) {
-    Require(HeapKeepDLL_GoodMemHandlerNo(heap) != 0, "parse without its memory handler");
-    Require(HeapKeepDLL_GetBalance(heap) == 0, "memory handler does not balance after release");
-    HeapKeepDLL_FreeMemoryHandler(heap);
-  }
 }
 
 void CheckFailure(const TSQLinfo& info, size_t length) {
