@@ -1,7 +1,7 @@
 // State of the link and action collections and their message boxes.
 #include "links_state.h"
 
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 #include <win/kernel.h>
 
 #include "error_box.h"

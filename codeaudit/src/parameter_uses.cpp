@@ -1,7 +1,7 @@
 // How an occurrence of a name is used: assigned, the parameter name of a
 // called procedure's argument, or this very name.
 #include <codeaudit/parameters.h>
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 #include <treewalk/treewalk.h>
 
 #include "assignment_context.h"

@@ -4,7 +4,7 @@
 #include <codeaudit/parameters.h>
 #include <codeaudit/statement_checks.h>
 #include <codeaudit/verification.h>
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 #include <treewalk/treewalk.h>
 
 #include <functional>

@@ -2,7 +2,7 @@
 // the current check kind.
 #include <bigtext/case_compare_copy.h>
 #include <codeaudit/statement_checks.h>
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 #include <treewalk/treewalk.h>
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <bigtext/big_text_search.h>
 #include <codeaudit/statement_checks.h>
 #include <codeaudit/variables.h>
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 
 #include <string>
 

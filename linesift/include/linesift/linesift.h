@@ -4,5 +4,5 @@
 #include <linesift/comment_blanking.h>
 #include <linesift/copies.h>
 #include <linesift/line_breaks.h>
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 #include <linesift/word_search.h>

@@ -1,6 +1,6 @@
 // Sort-order compares: bigtext's mapped forms when a map is given.
 #include <bigtext/bigtext.h>
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 
 extern "C" {
 

@@ -1,7 +1,7 @@
 // Sort-order compares with and without a character map.
 #include <bigtext/bigtext.h>
 #include <gtest/gtest.h>
-#include <linesift/special_compare.h>
+#include <linesift/sort_order_compare.h>
 
 #include <cstring>
 
@@ -9,7 +9,7 @@ namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-TEST(SpecialCompare, CaseFlagChoosesCaseBlindFormsWithoutMap) {
+TEST(SortOrderCompare, CaseFlagChoosesCaseBlindFormsWithoutMap) {
   EXPECT_EQ(SpecialStrcmp(nullptr, 1, "ABC", "abc"), 0);
   EXPECT_NE(SpecialStrcmp(nullptr, 0, "ABC", "abc"), 0);
   EXPECT_EQ(SpecialStrncmp(nullptr, 1, "ABCx", "abcy", 3), 0);
@@ -19,7 +19,7 @@ TEST(SpecialCompare, CaseFlagChoosesCaseBlindFormsWithoutMap) {
   EXPECT_EQ(SpecialStrstr(nullptr, 0, text, "@total"), nullptr);
 }
 
-TEST(SpecialCompare, CaseBlindFormsIgnoreTheFlag) {
+TEST(SortOrderCompare, CaseBlindFormsIgnoreTheFlag) {
   for (int flag : {0, 1}) {
     EXPECT_EQ(SpecialStricmp(nullptr, flag, "ABC", "abc"), 0);
     EXPECT_EQ(SpecialStrnicmp(nullptr, flag, "ABCx", "abcy", 3), 0);
@@ -28,7 +28,7 @@ TEST(SpecialCompare, CaseBlindFormsIgnoreTheFlag) {
   }
 }
 
-TEST(SpecialCompare, MapDecidesWhichCharactersAreTheSame) {
+TEST(SortOrderCompare, MapDecidesWhichCharactersAreTheSame) {
   // A map that makes e and its accented form the same character.
   hmap_handle map = _hmapdefine("\xE9=e");
   ASSERT_NE(map, nullptr);
