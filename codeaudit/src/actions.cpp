@@ -14,7 +14,7 @@ namespace {
 
 const EntryTableKind kActionKind = {sizeof(CODEAUDIT_Action), 4000,
                                     "The maximum number of referenced objects has been reached",
-                                    "Low Memory"};
+                                    kLowMemoryText};
 
 const uint32_t kActionLabels[] = {30015, 30019, 2023,  4017,  5004,  4511,  4513,
                                   4514,  4018,  2025,  30030, 30033, 30032, 30034,

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "error_box.h"
 #include "links_state.h"
 
 namespace codeaudit {
@@ -26,7 +27,7 @@ bool MakeRoom(EntryTable& table, const EntryTableKind& kind) {
   HGLOBAL block = table.block == nullptr ? GlobalAlloc(kHostTableFlags, bytes)
                                          : GlobalReAlloc(table.block, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
   if (block == nullptr) {
-    ReportCollectorError("Low Memory");
+    ReportCollectorError(kLowMemoryText);
     return false;
   }
   table.block = block;
