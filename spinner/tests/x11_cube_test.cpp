@@ -3,11 +3,8 @@
 // sent with the XTest extension reaches the window.
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <win/testing/xvfb.h>
 #include <windisplay/windisplay.h>
 
 #include <chrono>
@@ -22,85 +19,23 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-extern char** environ;
-
 using namespace spinner_test;
 
-namespace {
-
-// Xvfb on the first free display number, which it reports itself.
-class Xvfb {
- public:
-  Xvfb() {
-    int report[2];
-    if (pipe(report) != 0) return;
-    const std::string fd = std::to_string(report[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
-                          "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, report[0]);
-    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(report[1]);
-    if (spawned != 0) {
-      pid_ = 0;
-      close(report[0]);
-      return;
-    }
-    std::string number;
-    pollfd wait{report[0], POLLIN, 0};
-    while (poll(&wait, 1, 20000) == 1) {
-      char c;
-      if (read(report[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(report[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string name_;
-};
-
-// Dispatches messages until `done` or five seconds passed; true when done.
-template <class Done>
-bool PumpUntil(Done&& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG msg;
-    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    } else {
-      usleep(2000);
-    }
-  }
-  return true;
-}
-
-}  // namespace
+using win::testing::PumpMessagesUntil;
+using win::testing::XvfbServer;
 
 TEST(X11Cube, MappedCubeShowsTheHeadlessFrameAndGetsKeys) {
-  Xvfb server;
-  ASSERT_FALSE(server.name().empty()) << "Xvfb could not be started (package xvfb)";
-  ASSERT_TRUE(win::UseX11Display(server.name().c_str()));
+  if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  XvfbServer server;
+  ASSERT_TRUE(server.running()) << "Xvfb could not be started";
+  ASSERT_TRUE(server.ShowWindowsHere());
   win::SetScreenFormat(1024, 768, 32, 96);
   win::SetTickCountForTesting(50000);
   SetCursorPos(128, 128);  // the window's centre: lit from straight ahead
   HWND frame = CreateParent(256, 256);
   HWND cube = CreateCube(frame, "NOTIMER", 256, 256);
   ASSERT_NE(cube, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return win::X11WindowShown(frame); }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return win::X11WindowShown(frame); }));
   win::DispatchPendingMessages();
 
   Display* reader = XOpenDisplay(server.name().c_str());
@@ -156,12 +91,13 @@ TEST(X11Cube, MappedCubeShowsTheHeadlessFrameAndGetsKeys) {
 // A window with a caption shows its client area as the X window, framed by
 // the window manager; clicks there arrive in client coordinates.
 TEST(X11Cube, CaptionedWindowShowsItsClientArea) {
-  Xvfb server;
-  ASSERT_FALSE(server.name().empty()) << "Xvfb could not be started (package xvfb)";
-  ASSERT_TRUE(win::UseX11Display(server.name().c_str()));
+  if (!XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  XvfbServer server;
+  ASSERT_TRUE(server.running()) << "Xvfb could not be started";
+  ASSERT_TRUE(server.ShowWindowsHere());
   HWND frame = CreateParent(300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HWND cube = CreateCube(frame, "NOTIMER", 100, 100, 20, 30);
-  ASSERT_TRUE(PumpUntil([&] { return win::X11WindowShown(frame); }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return win::X11WindowShown(frame); }));
   win::DispatchPendingMessages();
   Display* reader = XOpenDisplay(server.name().c_str());
   ASSERT_NE(reader, nullptr);

@@ -265,6 +265,29 @@ class X11Display : public win::DisplayBackend {
     auto it = windows_.find(window);
     return it == windows_.end() ? 0 : it->second.x;
   }
+  Display* display() const { return display_; }
+
+  bool rootPointOf(HWND window, POINT at, POINT* root) const {
+    HWND top = win::TopLevelOf(window);
+    auto it = windows_.find(top);
+    if (it == windows_.end()) return false;
+    RECT whole;
+    GetWindowRect(top, &whole);
+    ClientToScreen(window, &at);
+    const POINT offset = GeometryOf(top).offset;
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, it->second.x, DefaultRootWindow(display_), at.x - whole.left - offset.x,
+                          at.y - whole.top - offset.y, &x, &y, &child);
+    *root = POINT{x, y};
+    return true;
+  }
+
+  ~X11Display() override {
+    for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
+    for (auto& [window, entry] : windows_) XDestroyWindow(display_, entry.x);
+    XCloseDisplay(display_);
+  }
 
  private:
   struct Entry {
@@ -431,3 +454,14 @@ unsigned long win::X11WindowOf(HWND topLevel) {
 }
 
 bool win::X11WindowShown(HWND topLevel) { return windisplay::g_x11 && windisplay::g_x11->shown(topLevel); }
+
+bool win::X11RootPointOf(HWND window, POINT at, POINT* root) {
+  return windisplay::g_x11 && root && windisplay::g_x11->rootPointOf(window, at, root);
+}
+
+void win::CloseX11Display() {
+  if (!windisplay::g_x11) return;
+  if (win::CurrentDisplayBackend() == windisplay::g_x11) win::UseHeadlessDisplay();
+  delete windisplay::g_x11;
+  windisplay::g_x11 = nullptr;
+}

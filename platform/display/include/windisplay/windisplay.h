@@ -15,9 +15,14 @@ namespace win {
 WINDISPLAY_EXPORT bool UseX11Display(const char* displayName);
 // Keeps windows off-screen.
 WINDISPLAY_EXPORT void UseHeadlessDisplay();
+// Keeps windows off-screen and closes the connection to the X server.
+WINDISPLAY_EXPORT void CloseX11Display();
 // The X window of a top-level window, 0 when it has none.
 WINDISPLAY_EXPORT unsigned long X11WindowOf(HWND topLevel);
 // Whether the X server has mapped and exposed the window.
 WINDISPLAY_EXPORT bool X11WindowShown(HWND topLevel);
+// Where the client point `at` of `window` lies on the X root window; false
+// when its top-level window has no X window.
+WINDISPLAY_EXPORT bool X11RootPointOf(HWND window, POINT at, POINT* root);
 
 }  // namespace win
