@@ -16,9 +16,27 @@ const EntryTableKind kActionKind = {sizeof(CODEAUDIT_Action), 4000,
                                     "The maximum number of referenced objects has been reached",
                                     kLowMemoryText};
 
-const uint32_t kActionLabels[] = {30015, 30019, 2023,  4017,  5004,  4511,  4513,
-                                  4514,  4018,  2025,  30030, 30033, 30032, 30034,
-                                  30069, 30014, 30029, 30004, 2101,  2102,  TSQL_LABEL_END};
+const uint32_t kActionLabels[] = {tsql::kProcedure,
+                                  tsql::kTrigger,
+                                  tsql::kCreateTable49,
+                                  tsql::kCreateTableSybase,
+                                  tsql::kCreateTableSybase11,
+                                  tsql::kCreateTableMicrosoft,
+                                  tsql::kViewMicrosoft,
+                                  tsql::kViewMicrosoftWith,
+                                  tsql::kViewSybase,
+                                  tsql::kView49,
+                                  tsql::kDropProcedure,
+                                  tsql::kDropTrigger,
+                                  tsql::kDropTableStatement,
+                                  tsql::kDropView,
+                                  tsql::kDefinitionUpdate,
+                                  tsql::kCreateIndexStatement,
+                                  tsql::kDropIndex,
+                                  tsql::kCreateTableStatement,
+                                  tsql::kExecProc,
+                                  tsql::kExecProcGroup,
+                                  TSQL_LABEL_END};
 
 // The name of an object definition or the list of names of a DROP: son 2 of
 // the statement's son 0.
@@ -34,7 +52,8 @@ void EnterNames(TSQL_ELT* names, int32_t type, int32_t mode) {
 }
 
 bool IsTableCreation(uint32_t label) {
-  return label == 2023 || label == 4017 || label == 4511 || label == 5004;
+  return label == tsql::kCreateTable49 || label == tsql::kCreateTableSybase ||
+         label == tsql::kCreateTableMicrosoft || label == tsql::kCreateTableSybase11;
 }
 
 void EnterTrigger(TSQL_ELT* statement) {
@@ -134,55 +153,55 @@ int32_t Actions_Callback(TSQL_ELT* element, signed char signal) {
   if (signal != TREEWALK_SIGNAL_MATCH) return 1;
   uint32_t label = LabelOf(element);
   switch (label) {
-    case 30015:
+    case tsql::kProcedure:
       EnterNames(DefinedNames(element), CODEAUDIT_OBJECT_PROCEDURE, CODEAUDIT_MODE_CREATED);
       break;
-    case 30030:
+    case tsql::kDropProcedure:
       EnterNames(DefinedNames(element), CODEAUDIT_OBJECT_PROCEDURE, CODEAUDIT_MODE_DROPPED);
       break;
-    case 30019:
+    case tsql::kTrigger:
       EnterTrigger(element);
       break;
-    case 30033:
+    case tsql::kDropTrigger:
       EnterNames(DefinedNames(element), CODEAUDIT_OBJECT_TRIGGER, CODEAUDIT_MODE_DROPPED);
       break;
-    case 2023:
-    case 4017:
-    case 4511:
-    case 5004:
+    case tsql::kCreateTable49:
+    case tsql::kCreateTableSybase:
+    case tsql::kCreateTableMicrosoft:
+    case tsql::kCreateTableSybase11:
       EnterNames(Son(element, 2), CODEAUDIT_OBJECT_TABLE, CODEAUDIT_MODE_CREATED);
       break;
-    case 30004:
+    case tsql::kCreateTableStatement:
       // The creation it holds is matched itself and enters the table.
       if (!IsTableCreation(LabelOf(Son(element, 0))))
         EnterNames(DefinedNames(element), CODEAUDIT_OBJECT_TABLE, CODEAUDIT_MODE_CREATED);
       break;
-    case 30032:
+    case tsql::kDropTableStatement:
       EnterNames(DefinedNames(element), CODEAUDIT_OBJECT_TABLE, CODEAUDIT_MODE_DROPPED);
       break;
-    case 2025:
-    case 4018:
-    case 4513:
-    case 4514:
+    case tsql::kView49:
+    case tsql::kViewSybase:
+    case tsql::kViewMicrosoft:
+    case tsql::kViewMicrosoftWith:
       EnterNames(Son(element, 2), CODEAUDIT_OBJECT_VIEW, CODEAUDIT_MODE_CREATED);
       break;
-    case 30034:
+    case tsql::kDropView:
       EnterNames(DefinedNames(element), CODEAUDIT_OBJECT_VIEW, CODEAUDIT_MODE_DROPPED);
       break;
-    case 30069:
+    case tsql::kDefinitionUpdate:
       Actions().updated = 1;
       break;
-    case 30014:
+    case tsql::kCreateIndexStatement:
       EnterCreatedIndex(element);
       break;
-    case 30029:
+    case tsql::kDropIndex:
       EnterDroppedIndexes(element);
       break;
-    case 2101:
-    case 2102:
+    case tsql::kExecProc:
+    case tsql::kExecProcGroup:
       ExamineExecution(element);
       break;
-    case 2050:
+    case tsql::kArgNamed:
       ExamineNamedParameter(element);
       break;
     default:

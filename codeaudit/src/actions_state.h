@@ -41,10 +41,10 @@ ActionCollection& Actions();
 bool EnterAction(const char* name, int32_t type, int32_t mode, const char* secondName = "",
                  int32_t triggerFlags = 0);
 
-// An execution (labels 2101, 2102): recognises the user-datatype system
+// An execution (tsql::kExecProc, tsql::kExecProcGroup): recognises the user-datatype system
 // procedures and enters the datatype they name.
 void ExamineExecution(TSQL_ELT* execution);
-// A named parameter (label 2050) of the execution being examined.
+// A named parameter (tsql::kArgNamed) of the execution being examined.
 void ExamineNamedParameter(TSQL_ELT* parameter);
 
 // The parts of a qualified name, each cut to 30 characters; an empty part

@@ -66,7 +66,7 @@ void EnterPositionalParameter(TSQL_ELT* parameters, SystemProcedure procedure) {
   TSQL_ELT* item = NthItem(parameters, procedure == kBindRule ? 2 : 1);
   // Only a value given by position counts (a named argument names another
   // parameter).
-  if (LabelOf(item) != 2047) return;
+  if (LabelOf(item) != tsql::kArgValue) return;
   ElementText value(item);
   if (NamesAColumn(procedure, value.c_str())) return;
   EnterUserType(value.c_str(), procedure);
@@ -92,19 +92,20 @@ void ExamineExecution(TSQL_ELT* execution) {
   ActionCollection& actions = Actions();
   actions.database[0] = '\0';
   actions.systemProcedure = kNoSystemProcedure;
-  TSQL_ELT* parameters = Son(execution, LabelOf(execution) == 2101 ? 1 : 3);
+  TSQL_ELT* parameters = Son(execution, LabelOf(execution) == tsql::kExecProc ? 1 : 3);
   if (parameters == nullptr) return;
   ElementText procedureName(Son(execution, 0));
   NameParts parts = SplitName(procedureName.c_str());
   if (!IsInSystemProcedureDatabase(parts)) return;
   std::string object = parts.object;
   // An execution with a group number names the procedure as "name;group".
-  if (LabelOf(execution) == 2102) object += std::string(";") + ElementText(Son(execution, 2)).c_str();
+  if (LabelOf(execution) == tsql::kExecProcGroup)
+    object += std::string(";") + ElementText(Son(execution, 2)).c_str();
   SystemProcedure procedure = SystemProcedureOf(object.c_str());
   if (procedure == kNoSystemProcedure) return;
   std::strcpy(actions.database, parts.database);
   actions.systemProcedure = procedure;
-  CollectorSearch(parameters, "Actions_Callback", nullptr, 2050);
+  CollectorSearch(parameters, "Actions_Callback", nullptr, tsql::kArgNamed);
   if (actions.systemProcedure != kNoSystemProcedure) EnterPositionalParameter(parameters, procedure);
   actions.systemProcedure = kNoSystemProcedure;
 }

@@ -7,10 +7,16 @@
 
 #include <cstdint>
 
+#include "element_access.h"
+
 namespace codeaudit {
 
 // The labels of the assignment contexts, in the order they are tried.
-inline constexpr uint32_t kAssignmentLabels[] = {2048, 2049, 2051, 2052, 2056, 2046, 2089, 2126, 4031, 4532};
+inline constexpr uint32_t kAssignmentLabels[] = {tsql::kArgOutput,       tsql::kArgOut,
+                                                 tsql::kArgNamedOutput,  tsql::kArgNamedOut,
+                                                 tsql::kExecStatusVar,   tsql::kExecStatus,
+                                                 tsql::kCallStatus,      tsql::kAssignment,
+                                                 tsql::kFetchIntoSybase, tsql::kFetchIntoMicrosoft};
 
 // True when FoundThisFather finds an assignment context of the leaf for one
 // of kAssignmentLabels.

@@ -20,7 +20,10 @@ const EntryTableKind kProcedureKind = {sizeof(CODEAUDIT_ProcedureLink), 400,
                                        "The maximum number of referenced procedures has been reached",
                                        "An error occurs in Querion(3). Please, contact support."};
 
-const uint32_t kLinkLabels[] = {2150, 2148, 2149, 2147, 9101, 9102, 9103, 9104, 30038, TSQL_LABEL_END};
+const uint32_t kLinkLabels[] = {tsql::kTriggerTable,  tsql::kTriggerUpdate, tsql::kTriggerDelete,
+                                tsql::kTriggerInsert, tsql::kTableInserted, tsql::kTableRead,
+                                tsql::kTableUpdated,  tsql::kTableDeleted,  tsql::kExecute,
+                                TSQL_LABEL_END};
 
 // Enters a name into a link table: a name already present gets the access
 // ORed into its entry (tables), a new name a new entry.
@@ -62,8 +65,9 @@ void EnterProcedure(const char* name) {
 // The procedure that an EXECUTE statement runs.
 void EnterExecutedProcedure(TSQL_ELT* statement) {
   int32_t tree = TreeWalkDLL_GetTsqlTreeId();
-  TSQL_ELT* execution = TreeWalkDLL_Find1stMatchingElt(tree, 1, 2101, 0, nullptr, statement);
-  if (execution == nullptr) execution = TreeWalkDLL_Find1stMatchingElt(tree, 1, 2102, 0, nullptr, statement);
+  TSQL_ELT* execution = TreeWalkDLL_Find1stMatchingElt(tree, 1, tsql::kExecProc, 0, nullptr, statement);
+  if (execution == nullptr)
+    execution = TreeWalkDLL_Find1stMatchingElt(tree, 1, tsql::kExecProcGroup, 0, nullptr, statement);
   if (execution == nullptr) {
     g_collectionError = 1;
     return;
@@ -74,11 +78,11 @@ void EnterExecutedProcedure(TSQL_ELT* statement) {
 
 int32_t AccessOfLabel(uint32_t label) {
   switch (label) {
-    case 9101:
+    case tsql::kTableInserted:
       return CODEAUDIT_ACCESS_INSERTED;
-    case 9102:
+    case tsql::kTableRead:
       return CODEAUDIT_ACCESS_READ;
-    case 9103:
+    case tsql::kTableUpdated:
       return CODEAUDIT_ACCESS_UPDATED;
     default:
       return CODEAUDIT_ACCESS_DELETED;
@@ -91,7 +95,8 @@ bool CollectTriggerInformation(TSQL_ELT* trigger) {
   LinkCollection& links = Links();
   links.triggerTable[0] = '\0';
   links.triggerFlags = 0;
-  static const uint32_t kTriggerLabels[] = {2150, 2148, 2149, 2147, TSQL_LABEL_END};
+  static const uint32_t kTriggerLabels[] = {tsql::kTriggerTable, tsql::kTriggerUpdate, tsql::kTriggerDelete,
+                                            tsql::kTriggerInsert, TSQL_LABEL_END};
   return CollectorSearch(trigger, "Links_Callback", kTriggerLabels);
 }
 
@@ -137,29 +142,29 @@ int32_t Links_Callback(TSQL_ELT* element, signed char signal) {
   if (signal != TREEWALK_SIGNAL_MATCH) return 1;
   LinkCollection& links = Links();
   switch (LabelOf(element)) {
-    case 2147:
+    case tsql::kTriggerInsert:
       links.triggerFlags |= CODEAUDIT_TRIGGER_INSERT;
       return 1;
-    case 2148:
+    case tsql::kTriggerUpdate:
       links.triggerFlags |= CODEAUDIT_TRIGGER_UPDATE;
       return 1;
-    case 2149:
+    case tsql::kTriggerDelete:
       links.triggerFlags |= CODEAUDIT_TRIGGER_DELETE;
       return 1;
-    case 2150: {
+    case tsql::kTriggerTable: {
       ElementText table(element);
       CopyCut(links.triggerTable, table.c_str(), kMaxTriggerTable);
       return 1;
     }
-    case 9101:
-    case 9102:
-    case 9103:
-    case 9104: {
+    case tsql::kTableInserted:
+    case tsql::kTableRead:
+    case tsql::kTableUpdated:
+    case tsql::kTableDeleted: {
       ElementText table(element);
       EnterTable(table.c_str(), AccessOfLabel(LabelOf(element)));
       return 1;
     }
-    case 30038:
+    case tsql::kExecute:
       EnterExecutedProcedure(element);
       return 1;
     default:

@@ -9,16 +9,6 @@
 
 namespace codeaudit {
 
-uint32_t LabelOf(const TSQL_ELT* element) {
-  if (element == nullptr || (element->kind != TSQL_NODE && element->kind != TSQL_LIST)) return 0;
-  return element->value.label;
-}
-
-TSQL_ELT* Son(const TSQL_ELT* element, int32_t index) {
-  if (LabelOf(element) == 0 || index < 0 || index >= element->u.node.sonCount) return nullptr;
-  return element->u.node.sons[index];
-}
-
 void ForEachItem(TSQL_ELT* element, const std::function<void(TSQL_ELT*)>& visit) {
   if (element == nullptr) return;
   if (element->kind != TSQL_LIST) {

@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "element_access.h"
+
 namespace codeaudit {
 
-// The label of a node or list; 0 for a leaf or null.
-uint32_t LabelOf(const TSQL_ELT* element);
-// Son `index` of a node or list, null when absent or out of range.
-TSQL_ELT* Son(const TSQL_ELT* element, int32_t index);
 // Calls `visit` with each item of a list, or with the element itself when it
 // is no list.
 void ForEachItem(TSQL_ELT* element, const std::function<void(TSQL_ELT*)>& visit);

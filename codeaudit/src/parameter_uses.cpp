@@ -17,15 +17,19 @@ struct AssignedLeaf {
   int32_t minSons;  // sons the element must have at least
 };
 
-// 2089 (@status = procedure without EXEC) assigns its first leaf, the status.
+// tsql::kCallStatus (@status = procedure without EXEC) assigns its first leaf, the status.
 constexpr AssignedLeaf kAssignedLeaves[] = {
-    {2048, 1, 1}, {2049, 1, 1}, {2126, 1, 1}, {4031, 1, 1}, {4532, 1, 1},
-    {2089, 1, 1}, {2046, 2, 2}, {2056, 2, 2}, {2051, 3, 1}, {2052, 3, 1},
+    {tsql::kArgOutput, 1, 1},          {tsql::kArgOut, 1, 1},
+    {tsql::kAssignment, 1, 1},         {tsql::kFetchIntoSybase, 1, 1},
+    {tsql::kFetchIntoMicrosoft, 1, 1}, {tsql::kCallStatus, 1, 1},
+    {tsql::kExecStatus, 2, 2},         {tsql::kExecStatusVar, 2, 2},
+    {tsql::kArgNamedOutput, 3, 1},     {tsql::kArgNamedOut, 3, 1},
 };
 
 // Named arguments of a called procedure: the first leaf is the called
 // procedure's parameter name.
-constexpr uint32_t kNamedArgumentLabels[] = {2050, 2051, 2052, 2054, 4027};
+constexpr uint32_t kNamedArgumentLabels[] = {tsql::kArgNamed, tsql::kArgNamedOutput, tsql::kArgNamedOut,
+                                             tsql::kArgNamedVariable, tsql::kArgNamedDefault};
 
 }  // namespace
 

@@ -72,6 +72,13 @@ void AddFinding(TSQL_ELT* reported, int32_t sargClass, char* text) {
 }
 
 }  // namespace
+
+void FreeClauseTextForTesting() {
+  SargState& sarg = Sarg();
+  if (sarg.clauseText != nullptr) GlobalFree(sarg.clauseText);
+  sarg.clauseText = nullptr;
+}
+
 }  // namespace codeaudit
 
 using namespace codeaudit;

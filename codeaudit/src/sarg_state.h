@@ -8,15 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "element_access.h"
 #include "global_table.h"
 
 namespace codeaudit {
 
 // Labels of the comparison terms, for the term and sub-term searches.
-inline constexpr uint32_t kSargTermLabels[] = {9110, 9111, 9112, 9113, TSQL_LABEL_END};
+inline constexpr uint32_t kSargTermLabels[] = {tsql::kComparison, tsql::kBetween, tsql::kIn, tsql::kLike,
+                                               TSQL_LABEL_END};
 // A term counts only inside a WHERE or HAVING clause.
-inline constexpr uint32_t kLabelWhere = 2163;
-inline constexpr uint32_t kLabelHaving = 2075;
+inline constexpr uint32_t kLabelWhere = tsql::kWhere;
+inline constexpr uint32_t kLabelHaving = tsql::kHaving;
 
 // Classes given by SARG_GetIfSarg.
 enum SargClass : int32_t {

@@ -21,13 +21,6 @@
 namespace codeaudit {
 namespace {
 
-// INTO clause (of SELECT and FETCH), and the executions that assign the
-// return status: EXEC @s = p, EXEC @s = @v, and @s = p without EXEC.
-constexpr uint32_t kLabelInto = 2085;
-constexpr uint32_t kLabelExecStatus = 2046;
-constexpr uint32_t kLabelExecVariableStatus = 2056;
-constexpr uint32_t kLabelCallStatus = 2089;
-
 // Runs nested searches while the running one is saved; the kind is set
 // back and the saved search put back afterwards.
 bool WithSavedSearch(const std::function<bool()>& nested) {
@@ -73,13 +66,13 @@ bool StatusAssigned(const TSQL_ELT* execution) {
   const TSQL_ELT* parent = execution != nullptr ? execution->parent : nullptr;
   if (!IsNodeOrList(parent)) return false;
   uint32_t label = parent->value.label;
-  return label == kLabelExecStatus || label == kLabelExecVariableStatus || label == kLabelCallStatus;
+  return label == tsql::kExecStatus || label == tsql::kExecStatusVar || label == tsql::kCallStatus;
 }
 
 bool ReadText(TSQL_ELT* node) {
   StatementState& state = Statements();
   state.usingSeen = false;
-  if (!WithSavedSearch([&] { return Nested(25, node, 2156); })) return false;
+  if (!WithSavedSearch([&] { return Nested(25, node, tsql::kUsing); })) return false;
   return state.usingSeen || AddMessageAtFirstLeaf(kMsgW88, node);
 }
 
@@ -108,10 +101,11 @@ bool DeclareCursor(TSQL_ELT* node) {
   StatementState& state = Statements();
   state.cursorOptionFound = false;
   bool ok = WithSavedSearch([&] {
-    for (uint32_t label : {4045u, 4554u}) {
+    for (uint32_t label : {tsql::kForUpdateSybase, tsql::kForUpdateMicrosoft}) {
       if (!Nested(34, node, label)) return false;
     }
-    for (uint32_t label : {4046u, 4555u, 4044u, 4553u}) {
+    for (uint32_t label : {tsql::kForUpdateOfSybase, tsql::kForUpdateOfMicrosoft, tsql::kReadOnlySybase,
+                           tsql::kReadOnlyMicrosoft}) {
       if (!Nested(35, node, label)) return false;
     }
     return true;
@@ -141,119 +135,148 @@ bool HavingCheck(TSQL_ELT* node, int32_t havingSon, int32_t groupBySon) {
   state.groupByFound = false;
   state.having = nullptr;
   bool ok = WithSavedSearch([&] {
-    if (!Nested(49, having, 2075)) return false;
+    if (!Nested(49, having, tsql::kHaving)) return false;
     if (!state.havingFound) return true;
     TSQL_ELT* groupBy = Son(node, groupBySon);
-    if (!Nested(50, groupBy, 2073)) return false;
-    return state.groupByFound || Nested(50, groupBy, 2074);
+    if (!Nested(50, groupBy, tsql::kGroupBy)) return false;
+    return state.groupByFound || Nested(50, groupBy, tsql::kGroupByAll);
   });
   if (!ok) return false;
   if (state.havingFound && !state.groupByFound) SetMessage(kMsgW76, TreeWalkDLL_Find1stLeaf(state.having));
   return true;
 }
 
+bool PointSearchWithWarnings(TSQL_ELT* node) {
+  if (!AllAtFirstLeaf(node, {kMsgW56, kMsgW55})) return false;
+  return FindPointInThisTree(node) >= 0;
+}
+
+// The "." search of the kinds that look at qualified names.
+bool PointSearch(TSQL_ELT* node) { return FindPointInThisTree(node) >= 0; }
+
+bool CountedError(TSQL_ELT* node) {
+  if (!AddMessageAtFirstLeaf(kMsgE95, node)) return false;
+  CountError();
+  return true;
+}
+
+bool SelectListStar(TSQL_ELT* node) {
+  return WithSavedSearch([&] { return FindIfThisSelectWithStar(node, 2) >= 0; });
+}
+
+bool CursorOptionWithWarning(TSQL_ELT* node) {
+  Statements().cursorOptionFound = true;
+  return AddMessageAtFirstLeaf(kMsgW42, node);
+}
+
+bool CursorOption(TSQL_ELT*) {
+  Statements().cursorOptionFound = true;
+  return true;
+}
+
+bool HavingInSixth(TSQL_ELT* node) { return HavingCheck(node, 6, 5); }
+bool HavingInSeventh(TSQL_ELT* node) { return HavingCheck(node, 7, 6); }
+
+bool RemembersHaving(TSQL_ELT* node) {
+  Statements().havingFound = true;
+  Statements().having = node;
+  return true;
+}
+
+bool RemembersGroupBy(TSQL_ELT*) {
+  Statements().groupByFound = true;
+  return true;
+}
+
+// A check kind: either a message at the found node's first leaf, or a check
+// of its own.
+struct NodeCheck {
+  int32_t kind;
+  unsigned message;
+  bool (*check)(TSQL_ELT* node);
+};
+
+const NodeCheck kNodeChecks[] = {
+    {1, 0, PointSearchWithWarnings},
+    {2, kMsgW51, nullptr},
+    {3, 0, PointSearch},
+    {4, 0, PointSearch},
+    {5, 0, PointSearch},
+    {6, 0, PointSearch},
+    {8, 0, [](TSQL_ELT* node) { return Find2AroInThisTree(node) >= 0; }},
+    {9, 0, [](TSQL_ELT* node) { return TreatDropTable(node) >= 0; }},
+    {12, kMsgW38, nullptr},
+    {14, kMsgW102, nullptr},
+    {15, 0,
+     [](TSQL_ELT* node) {
+       return AllAtFirstLeaf(node, {kMsgW103, kMsgW104, kMsgW105});
+     }},
+    {17, kMsgW31, nullptr},
+    {18, kMsgW33, nullptr},
+    {19, kMsgW101, nullptr},
+    {21, 0, CountedError},
+    {22, kMsgW79, nullptr},
+    {23, 0, ReadText},
+    {24, kMsgW39, nullptr},
+    {25, 0, UsingClause},
+    {26, kMsgW96, nullptr},
+    {27, 0, [](TSQL_ELT* node) { return AtSonFirstLeaf(kMsgW97, node, 2); }},
+    {28, 0, [](TSQL_ELT* node) { return AtSonFirstLeaf(kMsgW90, node, 5); }},
+    {29, 0, SelectListStar},
+    {30, 0, SelectListStar},
+    {31, 0, SelectStatement},
+    {32, 0,
+     [](TSQL_ELT* node) {
+       return HasSonLabelled(node, tsql::kInto) || AddMessageAtFirstLeaf(kMsgW71, node);
+     }},
+    {33, 0, DeclareCursor},
+    {34, 0, CursorOptionWithWarning},
+    {35, 0, CursorOption},
+    {37, 0, [](TSQL_ELT* node) { return AtSonFirstLeaf(kMsgW97, node, 0); }},
+    {38, 0, [](TSQL_ELT* node) { return StatusAssigned(node) || AddMessageAtFirstLeaf(kMsgW65, node); }},
+    {39, 0, [](TSQL_ELT* node) { return AtSonFirstLeaf(kMsgW66, node, 1); }},
+    {40, 0,
+     [](TSQL_ELT* node) { return WithSavedSearch([&] { return Nested(48, node, tsql::kExecOption); }); }},
+    {41, 0,
+     [](TSQL_ELT* node) {
+       SetMessage(kMsgW68, TreeWalkDLL_Find1stLeaf(node));
+       return true;
+     }},
+    {42, 0, HavingInSixth},
+    {43, 0, HavingInSeventh},
+    {44, 0, HavingInSixth},
+    {45, kMsgW92, nullptr},
+    {46, 0,
+     [](TSQL_ELT* node) {
+       if (Son(node, 1) == nullptr) SetMessage(kMsgW80, TreeWalkDLL_Find1stLeaf(node));
+       return true;
+     }},
+    {47, 0,
+     [](TSQL_ELT* node) {
+       if (Son(node, 2) == nullptr) SetMessage(kMsgW99, TreeWalkDLL_Find1stLeaf(node));
+       return true;
+     }},
+    {48, 0,
+     [](TSQL_ELT* node) {
+       ExecuteOption(node);
+       return true;
+     }},
+    {49, 0, RemembersHaving},
+    {50, 0, RemembersGroupBy},
+    {51, 0,
+     [](TSQL_ELT* node) {
+       CollectDeclaredVariables(node);
+       return true;
+     }},
+};
+
+// Runs the check of the kind; a kind without a check passes.
 bool CheckNode(int32_t kind, TSQL_ELT* node) {
-  StatementState& state = Statements();
-  switch (kind) {
-    case 1:
-      if (!AllAtFirstLeaf(node, {kMsgW56, kMsgW55})) return false;
-      return FindPointInThisTree(node) >= 0;
-    case 2:
-      return AddMessageAtFirstLeaf(kMsgW51, node);
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-      return FindPointInThisTree(node) >= 0;
-    case 8:
-      return Find2AroInThisTree(node) >= 0;
-    case 9:
-      return TreatDropTable(node) >= 0;
-    case 12:
-      return AddMessageAtFirstLeaf(kMsgW38, node);
-    case 14:
-      return AddMessageAtFirstLeaf(kMsgW102, node);
-    case 15:
-      return AllAtFirstLeaf(node, {kMsgW103, kMsgW104, kMsgW105});
-    case 17:
-      return AddMessageAtFirstLeaf(kMsgW31, node);
-    case 18:
-      return AddMessageAtFirstLeaf(kMsgW33, node);
-    case 19:
-      return AddMessageAtFirstLeaf(kMsgW101, node);
-    case 21:
-      if (!AddMessageAtFirstLeaf(kMsgE95, node)) return false;
-      CountError();
-      return true;
-    case 22:
-      return AddMessageAtFirstLeaf(kMsgW79, node);
-    case 23:
-      return ReadText(node);
-    case 24:
-      return AddMessageAtFirstLeaf(kMsgW39, node);
-    case 25:
-      return UsingClause(node);
-    case 26:
-      return AddMessageAtFirstLeaf(kMsgW96, node);
-    case 27:
-      return AtSonFirstLeaf(kMsgW97, node, 2);
-    case 28:
-      return AtSonFirstLeaf(kMsgW90, node, 5);
-    case 29:
-    case 30:
-      return WithSavedSearch([&] { return FindIfThisSelectWithStar(node, 2) >= 0; });
-    case 31:
-      return SelectStatement(node);
-    case 32:
-      return HasSonLabelled(node, kLabelInto) || AddMessageAtFirstLeaf(kMsgW71, node);
-    case 33:
-      return DeclareCursor(node);
-    case 34:
-      state.cursorOptionFound = true;
-      return AddMessageAtFirstLeaf(kMsgW42, node);
-    case 35:
-      state.cursorOptionFound = true;
-      return true;
-    case 37:
-      return AtSonFirstLeaf(kMsgW97, node, 0);
-    case 38:
-      return StatusAssigned(node) || AddMessageAtFirstLeaf(kMsgW65, node);
-    case 39:
-      return AtSonFirstLeaf(kMsgW66, node, 1);
-    case 40:
-      return WithSavedSearch([&] { return Nested(48, node, 2165); });
-    case 41:
-      SetMessage(kMsgW68, TreeWalkDLL_Find1stLeaf(node));
-      return true;
-    case 42:
-    case 44:
-      return HavingCheck(node, 6, 5);
-    case 43:
-      return HavingCheck(node, 7, 6);
-    case 45:
-      return AddMessageAtFirstLeaf(kMsgW92, node);
-    case 46:
-      if (Son(node, 1) == nullptr) SetMessage(kMsgW80, TreeWalkDLL_Find1stLeaf(node));
-      return true;
-    case 47:
-      if (Son(node, 2) == nullptr) SetMessage(kMsgW99, TreeWalkDLL_Find1stLeaf(node));
-      return true;
-    case 48:
-      ExecuteOption(node);
-      return true;
-    case 49:
-      state.havingFound = true;
-      state.having = node;
-      return true;
-    case 50:
-      state.groupByFound = true;
-      return true;
-    case 51:
-      CollectDeclaredVariables(node);
-      return true;
-    default:
-      return true;
+  for (const NodeCheck& entry : kNodeChecks) {
+    if (entry.kind != kind) continue;
+    return entry.check != nullptr ? entry.check(node) : AddMessageAtFirstLeaf(entry.message, node);
   }
+  return true;
 }
 
 }  // namespace

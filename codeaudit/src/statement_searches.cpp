@@ -18,9 +18,9 @@ StatementState& Statements() {
 
 namespace {
 
-constexpr uint32_t kDeclareLabel = 2030;
-constexpr uint32_t kStarLabel = 2105;
-constexpr uint32_t kIntoLabel = 2085;
+constexpr uint32_t kDeclareLabel = tsql::kDeclare;
+constexpr uint32_t kStarLabel = tsql::kStar;
+constexpr uint32_t kIntoLabel = tsql::kInto;
 constexpr int32_t kStarKind = 19;
 constexpr int32_t kIntoKind = 26;
 constexpr int32_t kDeclareKind = 8;

@@ -53,13 +53,13 @@ int32_t RunNestedSearch(const SearchSpec& spec, TSQL_ELT* start);
 // Mode 10 gives the first occurrence, 11 the next one; 12 calls the named
 // callback for each and gives non-null when the search ran. `packedText`
 // (may be null) receives the start of the packed text. Drains afterwards.
-char* FindTextInTree(TSQL_ELT* element, const char* sought, int32_t mode,
-                                      const char* callbackName, char** packedText);
+char* FindTextInTree(TSQL_ELT* element, const char* sought, int32_t mode, const char* callbackName,
+                     char** packedText);
 
 // Source line and column of `position` in the element's packed text that
 // starts at `textStart`; false on failure.
-bool PositionInPackedText(TSQL_ELT* element, const char* textStart, const char* position,
-                                           int32_t* line, int32_t* column);
+bool PositionInPackedText(TSQL_ELT* element, const char* textStart, const char* position, int32_t* line,
+                          int32_t* column);
 
 // Line and column of a leaf (any leaf letter); false for a null element, a
 // node or a list.

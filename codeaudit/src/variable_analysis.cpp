@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "element_access.h"
 #include "message_ids.h"
 #include "run_state.h"
 #include "tree_calls.h"
@@ -19,7 +20,7 @@ namespace {
 
 // Check kind of NodeFoundInTree that enters the items of a DECLARE list.
 constexpr int32_t kKindDeclareList = 51;
-constexpr uint32_t kLabelDeclareList = 30023;
+constexpr uint32_t kLabelDeclareList = tsql::kDeclareList;
 // Buffer a used leaf is written into.
 constexpr size_t kLeafTextBytes = 2048;
 

@@ -5,7 +5,7 @@
 
 namespace codeaudit {
 
-// Enters each variable of a DECLARE list (30023) into the declared table.
+// Enters each variable of a DECLARE list (tsql::kDeclareList) into the declared table.
 void CollectDeclaredVariables(TSQL_ELT* list);
 
 }  // namespace codeaudit

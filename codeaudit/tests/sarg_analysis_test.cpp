@@ -139,6 +139,8 @@ TEST(FindSargInATree, PutsBackTheSearchThatWasInstalled) {
 
 TEST(FindSargInATree, ClauseBufferThatCannotBeAllocatedGivesABoxAndNoFinding) {
   AuditRun run(audit_test::kSybase11, Proc("select a from t where 1 = 1"));
+  // An earlier analysis of the process may have allocated the buffer.
+  codeaudit::FreeClauseTextForTesting();
   {
     win::testing::ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
@@ -166,7 +168,11 @@ TEST(SARG_Callback, EndOfSearchAndElementsThatAreNoTerms) {
 
 class SonsTable : public ::testing::Test {
  protected:
-  void SetUp() override { ReleaseSons(); }
+  void SetUp() override {
+    // No failure left armed by an earlier test, and no table.
+    win::FailGlobalMemoryForTesting(win::GlobalOp::Alloc, 0);
+    ReleaseSons();
+  }
   void TearDown() override { ReleaseSons(); }
   win::testing::ScriptedMessageBoxes boxes_;
 };
@@ -208,8 +214,10 @@ TEST_F(SonsTable, SubTermOutsideTheCurrentTermGivesABoxAndDepthZero) {
   }
   ASSERT_NE(inner, nullptr);
   ASSERT_NE(outside, nullptr);
-  // Makes the outer term the current one.
+  // Makes the outer term the current one; what that collected, by the
+  // class an earlier analysis left, is dropped.
   FindAllSonsNonSargOfThisNonSarg(outer);
+  ReleaseSons();
   boxes_.Answer(IDOK);
   EXPECT_EQ(AddASonsNonSarg(outside), 1);
   ASSERT_EQ(boxes_.count(), 1u);

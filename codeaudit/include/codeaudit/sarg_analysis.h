@@ -34,3 +34,11 @@ CODEAUDIT_EXPORT int32_t AllocateSonsNonSargMemory(void);
 CODEAUDIT_EXPORT void ReleaseSons(void);
 
 }  // extern "C"
+
+namespace codeaudit {
+
+// Frees the clause text buffer that the first analysis of the process
+// allocates and keeps, so that a test can start without one.
+CODEAUDIT_EXPORT void FreeClauseTextForTesting();
+
+}  // namespace codeaudit

@@ -27,13 +27,13 @@ CODEAUDIT_EXPORT int32_t FindNodeInThisTree(TSQL_ELT* element, uint32_t label, i
 CODEAUDIT_EXPORT int32_t SearchInTree(TSQL_ELT* element, const char* text);
 // The same for every "." of the element's text (owner checks of drops).
 CODEAUDIT_EXPORT int32_t FindPointInThisTree(TSQL_ELT* element);
-// Finished node search for the DECLARE statements (2030) under the element.
+// Finished node search for the DECLARE statements under the element.
 CODEAUDIT_EXPORT int32_t VerifyDeclare(TSQL_ELT* element);
 // Searches " @@" and ",@@" in a DECLARE statement's text (W40). 1, or -1.
 CODEAUDIT_EXPORT int32_t Find2AroInThisTree(TSQL_ELT* declare);
-// Looks for the star (2105) in the node's son `son` (check kind 19).
+// Looks for the star of a select list in the node's son `son` (check kind 19).
 CODEAUDIT_EXPORT int32_t FindIfThisSelectWithStar(TSQL_ELT* node, int32_t son);
-// Looks for an INTO clause (2085) in the node's son 3 (check kind 26).
+// Looks for an INTO clause in the node's son 3 (check kind 26).
 CODEAUDIT_EXPORT int32_t FindIfThisSelectWithIntoClause(TSQL_ELT* node);
 
 // Callbacks of the searches, found by name through the module handle.

@@ -35,7 +35,7 @@ TSQL_ELT* Parser::CreateTable(bool inSchema) {
   TSQL_ELT* table = Take();
   TSQL_ELT* name = QualifiedName();
   TSQL_ELT* columns = ParenList(kColumnDefs, [&] { return ColumnDefinition(); });
-  uint32_t label = dialect_ == Dialect::Sybase49 ? 2023 : dialect_ == Dialect::Microsoft6 ? 4511 : 4017;
+  uint32_t label = dialect_ == Dialect::Sybase49 ? kCreateTable49 : dialect_ == Dialect::Microsoft6 ? kCreateTableMicrosoft : kCreateTableSybase;
   TSQL_ELT* form = N(label, {create, table, name, columns});
   return inSchema ? form : N(kCreateTableStatement, {form});
 }

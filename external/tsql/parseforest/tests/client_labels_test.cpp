@@ -62,6 +62,12 @@ bool EnclosesStatements(const TSQL_ELT* e) {
 // their block's). So the instruction of a leaf (the nearest instruction
 // node above it) is a whole statement, numbered once, inside at most the
 // IF and WHILE statements around it.
+TEST(InstructionTest, ThePublicListHoldsTheDebuggersInstructionLabels) {
+  std::set<uint32_t> published(std::begin(parsecore::label::kInstructionLabels),
+                               std::end(parsecore::label::kInstructionLabels));
+  EXPECT_EQ(published, kInstructionLabels);
+}
+
 TEST(InstructionTest, EveryStatementIsExactlyOneInstruction) {
   struct {
     int32_t version;
