@@ -1,10 +1,13 @@
 // Profile (INI) files with the Windows profile semantics: case-insensitive
 // section and key names, values trimmed and unquoted, every other line of
-// the file kept as it was when one key is written.
+// the file kept as it was when one key is written. A write holds a lock
+// that other processes honour and replaces the file in one rename.
+#include <strings.h>
+#include <unistd.h>
 #include <win/kernel.h>
 
-#include <strings.h>
-
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "file_lock.h"
 
 namespace {
 
@@ -46,25 +51,25 @@ struct Line {
   bool isKey = false;
 };
 
-std::vector<Line> ReadLines(const std::string& path) {
+std::vector<Line> ParseLines(const std::string& text) {
   std::vector<Line> lines;
-  std::ifstream in(path, std::ios::binary);
+  std::istringstream in(text);
   std::string raw;
   while (std::getline(in, raw)) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     Line line;
     line.raw = raw;
-    std::string text = Trim(raw);
-    if (!text.empty() && text[0] == '[') {
-      auto close = text.find(']');
+    std::string trimmed = Trim(raw);
+    if (!trimmed.empty() && trimmed[0] == '[') {
+      auto close = trimmed.find(']');
       line.isHeader = true;
-      line.section = Trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-    } else if (!text.empty() && text[0] != ';') {
-      auto equals = text.find('=');
+      line.section = Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    } else if (!trimmed.empty() && trimmed[0] != ';') {
+      auto equals = trimmed.find('=');
       if (equals != std::string::npos) {
         line.isKey = true;
-        line.key = Trim(text.substr(0, equals));
-        line.value = Trim(text.substr(equals + 1));
+        line.key = Trim(trimmed.substr(0, equals));
+        line.value = Trim(trimmed.substr(equals + 1));
       }
     }
     lines.push_back(std::move(line));
@@ -72,15 +77,39 @@ std::vector<Line> ReadLines(const std::string& path) {
   return lines;
 }
 
-bool WriteLines(const std::string& path, const std::vector<Line>& lines) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (auto& line : lines) out << line.raw << "\r\n";
-    if (!out.flush()) return false;
+std::vector<Line> ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return ParseLines(all.str());
+}
+
+std::string JoinLines(const std::vector<Line>& lines) {
+  std::string text;
+  for (auto& line : lines) text += line.raw + "\r\n";
+  return text;
+}
+
+bool HasLineBreak(const char* text) { return text && strpbrk(text, "\r\n") != nullptr; }
+
+DWORD ErrorOf(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+      return ERROR_PATH_NOT_FOUND;
+    default:
+      return ERROR_WRITE_FAULT;
   }
-  return rename(temp.c_str(), path.c_str()) == 0;
 }
 
 std::string Unquote(const std::string& value) {
@@ -99,28 +128,26 @@ DWORD CopyValue(const std::string& text, LPSTR buffer, DWORD size) {
 }
 
 // Copies a list of names, each ended by a zero and the list by a second
-// zero; a list that does not fit is cut and returns size - 2.
+// zero; a list that does not fit is cut to size - 2 characters, ended by
+// two zeros, and returns size - 2.
 DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
   if (!buffer || size == 0) return 0;
+  std::string list;
+  for (auto& name : names) list.append(name.c_str(), name.size() + 1);
+  if (list.size() + 1 <= size) {
+    memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = 0;
+    if (list.empty() && size >= 2) buffer[1] = 0;
+    return static_cast<DWORD>(list.size());
+  }
   if (size == 1) {
     buffer[0] = 0;
     return 0;
   }
-  DWORD used = 0;
-  for (auto& name : names) {
-    if (used + name.size() + 2 > size) {
-      size_t room = size - 2 - used;
-      memcpy(buffer + used, name.data(), room);
-      buffer[size - 2] = 0;
-      buffer[size - 1] = 0;
-      return size - 2;
-    }
-    memcpy(buffer + used, name.c_str(), name.size() + 1);
-    used += static_cast<DWORD>(name.size() + 1);
-  }
-  buffer[used] = 0;
-  if (names.empty() && size >= 2) buffer[1] = 0;
-  return used;
+  memcpy(buffer, list.data(), size - 2);
+  buffer[size - 2] = 0;
+  buffer[size - 1] = 0;
+  return size - 2;
 }
 
 }  // namespace
@@ -156,13 +183,20 @@ extern "C" DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defa
 }
 
 extern "C" BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  if (!section) {
+  // A line break in a name or value would start lines of its own.
+  if (!section || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   std::lock_guard lock(ProfileMutex());
-  std::string path = PathOf(fileName);
-  auto lines = ReadLines(path);
+  std::string path = win::detail::FollowLinks(PathOf(fileName));
+  win::detail::LockedFile file(path);
+  std::string text;
+  if (!file.ok() || !file.ReadAll(text)) {
+    SetLastError(ErrorOf(file.ok() ? errno : file.error()));
+    return FALSE;
+  }
+  auto lines = ParseLines(text);
   std::vector<Line> out;
   bool inSection = false, sectionFound = false, written = false;
   size_t insertAt = std::string::npos;  // after the section's last key line
@@ -212,8 +246,13 @@ extern "C" BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR val
       out.insert(out.begin() + static_cast<long>(insertAt), added);
     }
   }
-  if (!WriteLines(path, out)) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+  if (file.created() && out.empty()) {
+    unlink(path.c_str());
+    return TRUE;
+  }
+  if (int failure = file.Replace(JoinLines(out))) {
+    if (file.created()) unlink(path.c_str());
+    SetLastError(ErrorOf(failure));
     return FALSE;
   }
   return TRUE;
@@ -223,7 +262,11 @@ extern "C" UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValu
   char text[64];
   if (GetPrivateProfileString(section, key, "", text, sizeof text, fileName) == 0)
     return static_cast<UINT>(defaultValue);
-  return static_cast<UINT>(strtol(text, nullptr, 10));
+  // A number beyond 32 bits gives the nearest 32-bit value, never a wrapped one.
+  long long value = strtoll(text, nullptr, 10);
+  if (value > INT32_MAX) value = INT32_MAX;
+  if (value < INT32_MIN) value = INT32_MIN;
+  return static_cast<UINT>(static_cast<int32_t>(value));
 }
 
 extern "C" DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size) {
