@@ -5,13 +5,14 @@
 namespace parsecore {
 namespace {
 
-// The source position of character `index` of a leaf's written text.
+// The source position of character `index` of a leaf's written text; LF,
+// and a CR that no LF follows, end a line.
 void PositionInLeaf(const TSQL_ELT* leaf, std::string_view text, size_t index, int32_t* line,
                     int32_t* column) {
   int32_t l = leaf->u.leaf.line, c = leaf->u.leaf.column;
   if (leaf->kind == TSQL_CONSTANT || leaf->kind == TSQL_COMMENT) {
     for (size_t i = 0; i < index && i < text.size(); ++i) {
-      if (text[i] == '\n') {
+      if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
         ++l;
         c = 1;
       } else {

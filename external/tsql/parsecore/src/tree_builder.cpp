@@ -88,8 +88,9 @@ TSQL_ELT* TreeBuilder::NewLeaf(char kind, int32_t line, int32_t column, size_t e
 
 void TreeBuilder::EndFromText(TSQL_ELT* leaf, std::string_view text) {
   int32_t line = leaf->u.leaf.line, column = leaf->u.leaf.column;
-  for (char c : text) {
-    if (c == '\n') {
+  for (size_t i = 0; i < text.size(); ++i) {
+    // LF, and a CR that no LF follows, end a line.
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
       ++line;
       column = 1;
     } else {

@@ -12,9 +12,11 @@
 namespace parseforest {
 namespace {
 
-void SetError(TSQLinfo* info, int32_t code, const Position& at) {
+void SetError(TSQLinfo* info, int32_t code, const Position& at, int32_t subCode = 0) {
   info->ParseCode = code;
-  info->ParseSubCode = code == PARSEFOREST_CODE_SYNTAX ? 1 : 2;
+  if (subCode == 0)
+    subCode = code == PARSEFOREST_CODE_SYNTAX ? PARSEFOREST_SUBCODE_SYNTAX : PARSEFOREST_SUBCODE_FAILED;
+  info->ParseSubCode = subCode;
   info->ParseErrorFlag = 1;
   info->ParseErrorPos1 = at.line;
   info->ParseErrorPos2 = at.column;
@@ -42,8 +44,13 @@ int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND, in
     SetError(info, PARSEFOREST_CODE_FAILED, Position{});
     return 0;
   }
+  Dialect dialect;
+  if (!DialectOf(tsqlVersion, &dialect)) {
+    RecordParseError(__LINE__, "ParseForestDLL_AnalyzeTSQL()", "unknown T-SQL version");
+    SetError(info, PARSEFOREST_CODE_FAILED, Position{});
+    return 0;
+  }
   TreeWalkDLL_GetTsqlTreeId();  // the tree handler lives while a tree does
-  Dialect dialect = DialectOf(tsqlVersion);
   LexResult lex = Lex(std::string_view(text, length), dialect);
   // About one name bucket per 64 characters of text.
   parsecore::TreeBuilder builder(static_cast<int32_t>(std::clamp<uint32_t>(length / 64, 16, 4096)));
@@ -54,9 +61,12 @@ int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND, in
   }
   ParseOutcome outcome = ParseText(lex, dialect, builder);
   if (!outcome.ok || !builder.Good()) {
-    if (outcome.error == "out of memory" || !builder.Good()) {
+    if (outcome.noMemory || !builder.Good()) {
       RecordParseError(__LINE__, "ParseForestDLL_AnalyzeTSQL()", "no memory for the parse");
       SetError(info, PARSEFOREST_CODE_FAILED, outcome.errorAt);
+    } else if (outcome.tooDeep) {
+      RecordParseError(__LINE__, "ParseForestDLL_AnalyzeTSQL()", "too deeply nested");
+      SetError(info, PARSEFOREST_CODE_FAILED, outcome.errorAt, PARSEFOREST_SUBCODE_TOO_DEEP);
     } else {
       SetError(info, PARSEFOREST_CODE_SYNTAX, outcome.errorAt);
     }
@@ -84,7 +94,11 @@ int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text, int32
     RecordParseError(__LINE__, "ParseForestDLL_CheckTextSyntax()", "unknown grammar element or no text");
     return 0;
   }
-  Dialect dialect = DialectOf(tsqlVersion);
+  Dialect dialect;
+  if (!DialectOf(tsqlVersion, &dialect)) {
+    RecordParseError(__LINE__, "ParseForestDLL_CheckTextSyntax()", "unknown T-SQL version");
+    return 0;
+  }
   std::string_view source(text);
   if (length != nullptr) *length = static_cast<int32_t>(source.size());
   LexResult lex = Lex(source, dialect);

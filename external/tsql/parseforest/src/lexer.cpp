@@ -87,6 +87,8 @@ class Lexer {
   LexResult Run() {
     LexResult result;
     result.tokens.reserve(text_.size() / 4 + 1);
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+      at_.offset = 3;  // the byte-order mark; line 1, column 1 follow it
     uint32_t pendingComments = 0;
     for (;;) {
       SkipBlanks();
@@ -96,8 +98,8 @@ class Lexer {
         Position start = at_;
         if (!(c == '/' ? BlockComment() : LineComment())) {
           result.ok = false;
-          result.errorAt = start;
-          result.error = "comment not closed";
+          result.errorAt = nulAt_ ? at_ : start;
+          result.error = nulAt_ ? kNulInside : "comment not closed";
           break;
         }
         result.comments.push_back(Comment{Slice(start), start, at_});
@@ -108,8 +110,8 @@ class Lexer {
       token.start = at_;
       if (!Next(token)) {
         result.ok = false;
-        result.errorAt = token.start;
-        result.error = "string or name not closed";
+        result.errorAt = nulAt_ ? at_ : token.start;
+        result.error = nulAt_ ? kNulInside : "string or name not closed";
         break;
       }
       token.end = at_;
@@ -132,8 +134,10 @@ class Lexer {
     size_t i = at_.offset + ahead;
     return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0;
   }
+  // A line ends at LF, and at a CR that no LF follows.
   void Advance() {
-    if (text_[at_.offset] == '\n') {
+    char c = text_[at_.offset];
+    if (c == '\n' || (c == '\r' && Peek(1) != '\n')) {
       ++at_.line;
       at_.column = 1;
     } else {
@@ -151,9 +155,17 @@ class Lexer {
       Advance();
   }
 
+  // Stops at a NUL byte inside a token or comment, which is then an error there.
+  bool AtNul() {
+    if (at_.offset >= text_.size() || text_[at_.offset] != '\0') return false;
+    nulAt_ = true;
+    return true;
+  }
+
   bool BlockComment() {
     int depth = 0;
     while (!AtEnd()) {
+      if (AtNul()) return false;
       if (Peek(0) == '/' && Peek(1) == '*') {
         ++depth;
         Advance();
@@ -169,14 +181,19 @@ class Lexer {
     return false;
   }
 
+  // Up to the line's end: LF (a CR before it stays in the comment), or a lone CR.
   bool LineComment() {
-    while (!AtEnd() && Peek(0) != '\n') Advance();
+    while (!AtEnd() && Peek(0) != '\n' && !(Peek(0) == '\r' && Peek(1) != '\n')) {
+      if (AtNul()) return false;
+      Advance();
+    }
     return true;
   }
 
   bool Quoted(unsigned char close) {
     Advance();
     while (!AtEnd()) {
+      if (AtNul()) return false;
       if (Peek(0) == close) {
         Advance();
         if (Peek(0) != close || AtEnd()) return true;
@@ -236,7 +253,7 @@ class Lexer {
         token.kind = TokenKind::Constant;
         return Quoted(c);
       default:
-        if (c == '[' && dialect_ == Dialect::Microsoft6) {
+        if (c == '[' && IsMicrosoft(dialect_)) {
           token.kind = TokenKind::Ident;
           return Quoted(']');
         }
@@ -251,23 +268,22 @@ class Lexer {
     }
   }
 
+  static constexpr const char* kNulInside = "NUL byte inside a string, a name or a comment";
+
   std::string_view text_;
   Dialect dialect_;
   Position at_;
+  bool nulAt_ = false;
 };
 
 }  // namespace
 
-Dialect DialectOf(int32_t tsqlVersion) {
-  switch (tsqlVersion) {
-    case 1:
-      return Dialect::Sybase49;
-    case 3:
-    case 5:
-      return Dialect::Microsoft6;
-    default:
-      return Dialect::Sybase10;
-  }
+bool DialectOf(int32_t tsqlVersion, Dialect* dialect) {
+  constexpr Dialect kByVersion[] = {Dialect::Sybase49, Dialect::Sybase10, Dialect::Microsoft60,
+                                    Dialect::Sybase11, Dialect::Microsoft65};
+  if (tsqlVersion < 1 || tsqlVersion > 5) return false;
+  *dialect = kByVersion[tsqlVersion - 1];
+  return true;
 }
 
 uint32_t KeywordCode(std::string_view word) {

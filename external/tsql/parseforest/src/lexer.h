@@ -10,10 +10,17 @@
 
 namespace parseforest {
 
-// Dialects by T-SQL version: 1 is 4.2-4.9x, 2 and 4 System 10/11, 3 and 5
-// Microsoft 6.0/6.5.
-enum class Dialect { Sybase49, Sybase10, Microsoft6 };
-Dialect DialectOf(int32_t tsqlVersion);
+// Dialects by T-SQL version: 1 is 4.2-4.9x, 2 System 10, 4 System 11, 3
+// Microsoft 6.0 and 5 Microsoft 6.5.
+enum class Dialect { Sybase49, Sybase10, Sybase11, Microsoft60, Microsoft65 };
+// The dialect of a T-SQL version; false for a version outside 1-5.
+bool DialectOf(int32_t tsqlVersion, Dialect* dialect);
+// System 10 and 11.
+inline bool IsSybase(Dialect dialect) { return dialect == Dialect::Sybase10 || dialect == Dialect::Sybase11; }
+// Microsoft 6.0 and 6.5.
+inline bool IsMicrosoft(Dialect dialect) {
+  return dialect == Dialect::Microsoft60 || dialect == Dialect::Microsoft65;
+}
 
 enum class TokenKind : uint8_t { End, Ident, Keyword, Constant, Char };
 
@@ -44,7 +51,11 @@ struct LexResult {
   const char* error = nullptr;
 };
 
-// Splits the text; a string or comment left open is an error at its start.
+// Splits the text; a string or comment left open is an error at its start,
+// a NUL byte inside a string, a quoted or bracketed name or a comment an
+// error at the NUL. A UTF-8 byte-order mark at the start is skipped:
+// lines and columns count as if it were absent (offsets stay those of the
+// text). LF, CR LF and a lone CR each end a line.
 LexResult Lex(std::string_view text, Dialect dialect);
 
 // The keyword code of a word (any case), or 0.

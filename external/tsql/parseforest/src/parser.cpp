@@ -35,8 +35,10 @@ ParseOutcome Run(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builde
   } catch (const grammar::SyntaxError& error) {
     outcome.errorAt = error.at;
     outcome.error = error.message;
+    outcome.tooDeep = error.tooDeep;
   } catch (const std::bad_alloc&) {
     outcome.error = "out of memory";
+    outcome.noMemory = true;
   }
   return outcome;
 }

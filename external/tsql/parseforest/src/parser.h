@@ -14,6 +14,8 @@ namespace parseforest {
 struct ParseOutcome {
   TSQL_ELT* root = nullptr;
   bool ok = false;
+  bool tooDeep = false;  // nested past the limit
+  bool noMemory = false;
   Position errorAt;
   std::string error;
 };

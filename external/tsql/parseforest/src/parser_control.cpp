@@ -198,7 +198,7 @@ TSQL_ELT* Parser::Rollback() {
 
 const CursorLabels& Parser::Cursors() const {
   if (dialect_ == Dialect::Sybase49) Fail("cursors are not part of this T-SQL version");
-  return dialect_ == Dialect::Microsoft6 ? kMicrosoftCursors : kSybaseCursors;
+  return Microsoft() ? kMicrosoftCursors : kSybaseCursors;
 }
 
 TSQL_ELT* Parser::CursorName() { return N(kAliasedName, {TakeName()}); }
@@ -258,7 +258,7 @@ TSQL_ELT* Parser::CursorStatement() {
 // Microsoft's [NEXT | PRIOR | FIRST | LAST | ABSOLUTE n | RELATIVE n] FROM
 // before the cursor of a FETCH, or null.
 TSQL_ELT* Parser::FetchOrientation() {
-  if (dialect_ != Dialect::Microsoft6) return nullptr;
+  if (!Microsoft()) return nullptr;
   if (IsKw(TSQL_KW_FROM)) return N(kFetchOrientation, {nullptr, nullptr, Take()});
   if ((IsWord("next") || IsWord("prior") || IsWord("first") || IsWord("last")) && IsKw(TSQL_KW_FROM, 1)) {
     TSQL_ELT* direction = Take();

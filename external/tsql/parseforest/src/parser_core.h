@@ -21,11 +21,15 @@ namespace parseforest::grammar {
 using namespace label;
 using Elts = std::vector<TSQL_ELT*>;
 
-constexpr int kMaxDepth = 200;
+// Levels of nesting a text may have: each parenthesis, function call,
+// sub-query, NOT, sign and statement inside IF, WHILE or a block counts one.
+// A level costs a few rule frames of stack.
+constexpr int kMaxNesting = 300;
 
 struct SyntaxError {
   Position at;
   std::string message;
+  bool tooDeep = false;
 };
 
 // Keywords that may begin a statement; a name never takes their place.
@@ -270,9 +274,11 @@ class Parser {
     }
     if (depth > 0) Fail("\")\" expected");
   }
+  // One level of nesting while it lives; past the limit the text is refused
+  // as too deeply nested at the current token.
   struct Depth {
     explicit Depth(Parser& p) : parser(p) {
-      if (++parser.depth_ > kMaxDepth) parser.Fail("too deeply nested");
+      if (++parser.depth_ > kMaxNesting) throw SyntaxError{parser.Peek().start, "too deeply nested", true};
     }
     ~Depth() { --parser.depth_; }
     Parser& parser;
@@ -403,6 +409,9 @@ class Parser {
 
   std::vector<Token>& tokens_;  // kinds of "..." tokens change with SET QUOTED_IDENTIFIER
   const std::vector<Comment>& comments_;
+  bool Sybase() const { return IsSybase(dialect_); }
+  bool Microsoft() const { return IsMicrosoft(dialect_); }
+
   Dialect dialect_;
   parsecore::TreeBuilder& b_;
   size_t at_ = 0;

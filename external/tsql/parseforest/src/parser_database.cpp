@@ -18,7 +18,7 @@ TSQL_ELT* Parser::AlterDatabase() {
   TSQL_ELT* alter = Take();
   TSQL_ELT* database = Take();
   Elts sons{alter, database, TakeName()};
-  DatabaseSpace(sons, dialect_ == Dialect::Sybase10);
+  DatabaseSpace(sons, Sybase());
   return N(kAlterDatabase, sons);
 }
 
@@ -39,7 +39,7 @@ void Parser::DatabaseSpace(Elts& sons, bool logOn) {
   }
   TSQL_ELT* override_ = nullptr;
   if (IsKw(TSQL_KW_WITH)) {
-    if (dialect_ != Dialect::Sybase10) Fail("WITH OVERRIDE is not part of this T-SQL version");
+    if (!Sybase()) Fail("WITH OVERRIDE is not part of this T-SQL version");
     TSQL_ELT* with = Take();
     if (!IsWord("override")) Fail("OVERRIDE expected");
     override_ = N(kWithWord, {with, Take()});
@@ -80,15 +80,14 @@ TSQL_ELT* Parser::CreateSchema() {
       element = CreateView(true);
     } else if (IsKw(TSQL_KW_GRANT)) {
       element = Grant(true);
-    } else if (IsKw(TSQL_KW_REVOKE) && dialect_ == Dialect::Sybase10) {
+    } else if (IsKw(TSQL_KW_REVOKE) && Sybase()) {
       element = Revoke(true);
     } else {
       break;
     }
     statements.push_back(element);
   }
-  if (statements.empty() && dialect_ == Dialect::Sybase10)
-    Fail("CREATE TABLE, CREATE VIEW or GRANT expected");
+  if (statements.empty() && Sybase()) Fail("CREATE TABLE, CREATE VIEW or GRANT expected");
   return N(kCreateSchema, {create, schema, authorization, owner, N(kSchemaElements, statements)});
 }
 

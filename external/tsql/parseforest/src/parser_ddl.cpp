@@ -35,7 +35,9 @@ TSQL_ELT* Parser::CreateTable(bool inSchema) {
   TSQL_ELT* table = Take();
   TSQL_ELT* name = QualifiedName();
   TSQL_ELT* columns = ParenList(kColumnDefs, [&] { return ColumnDefinition(); });
-  uint32_t label = dialect_ == Dialect::Sybase49 ? kCreateTable49 : dialect_ == Dialect::Microsoft6 ? kCreateTableMicrosoft : kCreateTableSybase;
+  uint32_t label = dialect_ == Dialect::Sybase49 ? kCreateTable49
+                   : Microsoft()                 ? kCreateTableMicrosoft
+                                                 : kCreateTableSybase;
   TSQL_ELT* form = N(label, {create, table, name, columns});
   return inSchema ? form : N(kCreateTableStatement, {form});
 }
@@ -72,7 +74,7 @@ TSQL_ELT* Parser::CreateView(bool inSchema) {
   TSQL_ELT* view = Take();
   TSQL_ELT* name = QualifiedName();
   TSQL_ELT* columns = IsChar('(') ? ParenList(kColumnList, [&] { return TakeName(); }) : nullptr;
-  if (IsKw(TSQL_KW_WITH) && dialect_ != Dialect::Microsoft6) Fail("\"AS\" expected");
+  if (IsKw(TSQL_KW_WITH) && !Microsoft()) Fail("\"AS\" expected");
   TSQL_ELT* encryption = WithWord(kViewWith);
   TSQL_ELT* as = TakeKw(TSQL_KW_AS);
   TSQL_ELT* select = Union();
@@ -86,9 +88,7 @@ TSQL_ELT* Parser::CreateView(bool inSchema) {
     TSQL_ELT* form = N(kViewMicrosoftWith, {create, view, name, columns, encryption, as, select, check});
     return inSchema ? form : N(kCreateView, {form});
   }
-  uint32_t label = dialect_ == Dialect::Sybase49     ? kView49
-                   : dialect_ == Dialect::Microsoft6 ? kViewMicrosoft
-                                                     : kViewSybase;
+  uint32_t label = dialect_ == Dialect::Sybase49 ? kView49 : Microsoft() ? kViewMicrosoft : kViewSybase;
   TSQL_ELT* form = N(label, {create, view, name, columns, as, select, check});
   return inSchema ? form : N(kCreateView, {form});
 }
@@ -123,17 +123,17 @@ TSQL_ELT* Parser::CreateIndex() {
 // A column of an index; System 10/11 also takes ASC or DESC after it.
 TSQL_ELT* Parser::IndexColumn() {
   TSQL_ELT* column = TakeName();
-  if (dialect_ != Dialect::Sybase10 || !(IsKw(TSQL_KW_ASC) || IsKw(TSQL_KW_DESC))) return column;
+  if (!Sybase() || !(IsKw(TSQL_KW_ASC) || IsKw(TSQL_KW_DESC))) return column;
   return N(kIndexColumn, {column, Take()});
 }
 
 // One WITH option of CREATE INDEX: FILLFACTOR = n (and System 10/11's
 // max_rows_per_page = n) or one of the dialect's words.
 TSQL_ELT* Parser::IndexSetting() {
-  bool valued = IsKw(TSQL_KW_FILLFACTOR) || (dialect_ == Dialect::Sybase10 && IsWord("max_rows_per_page"));
+  bool valued = IsKw(TSQL_KW_FILLFACTOR) || (Sybase() && IsWord("max_rows_per_page"));
   bool word = IsWord("ignore_dup_key") || IsWord("sorted_data") || IsWord("ignore_dup_row") ||
               IsWord("allow_dup_row") ||
-              (dialect_ == Dialect::Microsoft6 && (IsWord("sorted_data_reorg") || IsWord("pad_index")));
+              (Microsoft() && (IsWord("sorted_data_reorg") || IsWord("pad_index")));
   if (!valued && !word) Fail("index option expected");
   TSQL_ELT* setting = Take();
   if (!valued) return setting;
@@ -149,7 +149,7 @@ TSQL_ELT* Parser::AlterTable() {
   TSQL_ELT* table = TakeKw(TSQL_KW_TABLE);
   TSQL_ELT* name = QualifiedName();
   TSQL_ELT* nocheck = nullptr;
-  if (IsKw(TSQL_KW_WITH) && dialect_ == Dialect::Microsoft6) {
+  if (IsKw(TSQL_KW_WITH) && Microsoft()) {
     TSQL_ELT* with = Take();
     nocheck = N(kWithNocheck, {with, TakeKw(TSQL_KW_NOCHECK)});
   }
@@ -163,12 +163,12 @@ TSQL_ELT* Parser::AlterTable() {
     TSQL_ELT* drop = Take();
     TSQL_ELT* constraint = TakeKw(TSQL_KW_CONSTRAINT);
     change = N(kAlterDropConstraint, {drop, constraint, List(kNameList, [&] { return TakeName(); })});
-  } else if (IsWord("partition") && dialect_ == Dialect::Sybase10) {
+  } else if (IsWord("partition") && Sybase()) {
     TSQL_ELT* partition = TakeName();
     change = N(kAlterPartition, {partition, Constant()});
-  } else if (IsWord("unpartition") && dialect_ == Dialect::Sybase10) {
+  } else if (IsWord("unpartition") && Sybase()) {
     change = N(kAlterUnpartition, {TakeName()});
-  } else if (IsWord("replace") && dialect_ == Dialect::Sybase10) {
+  } else if (IsWord("replace") && Sybase()) {
     TSQL_ELT* replace = TakeName();
     TSQL_ELT* column = TakeName();
     TSQL_ELT* defaultWord = TakeKw(TSQL_KW_DEFAULT);
@@ -259,11 +259,11 @@ TSQL_ELT* Parser::DumpOrLoad() {
   if (IsKw(TSQL_KW_DATABASE) || IsKw(TSQL_KW_TRAN) || IsKw(TSQL_KW_TRANSACTION)) {
     kind = Take();
     name = IsVariable() ? Take() : TakeName();
-  } else if (dialect_ == Dialect::Microsoft6 && IsKw(TSQL_KW_TABLE)) {
+  } else if (Microsoft() && IsKw(TSQL_KW_TABLE)) {
     kind = Take();
     name = QualifiedName();
     if (dump) label = kDumpOther;
-  } else if (dialect_ == Dialect::Microsoft6 && !dump && IsWord("headeronly")) {
+  } else if (Microsoft() && !dump && IsWord("headeronly")) {
     kind = Take();
   } else {
     Fail("DATABASE or TRANSACTION expected");

@@ -3,8 +3,9 @@
 
 namespace parseforest::grammar {
 
+// Every cycle of the expression rules passes Expression, NotCondition,
+// Unary or Select, which count one level of nesting each.
 TSQL_ELT* Parser::Condition() {
-  Depth depth(*this);
   TSQL_ELT* left = AndCondition();
   while (IsKw(TSQL_KW_OR)) {
     TSQL_ELT* word = Take();
@@ -142,7 +143,7 @@ TSQL_ELT* Parser::Primary() {
     return N(kParens, {open, inner, TakeChar(')')});
   }
   if (IsKw(TSQL_KW_CASE)) {
-    if (dialect_ != Dialect::Microsoft6) Fail("CASE is not part of this T-SQL version");
+    if (!Microsoft()) Fail("CASE is not part of this T-SQL version");
     return Case();
   }
   if (IsAggregate() && IsChar('(', 1)) {

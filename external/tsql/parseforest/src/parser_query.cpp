@@ -118,8 +118,7 @@ TSQL_ELT* Parser::FromItem(uint32_t access) {
     close = TakeChar(')');
   }
   TSQL_ELT* lock = IsKw(TSQL_KW_HOLDLOCK) || IsKw(TSQL_KW_SHARED) ? Take() : nullptr;
-  return N(dialect_ == Dialect::Microsoft6 ? kFromItemMicrosoft : kFromItem,
-           {name, alias, open, hint, close, lock});
+  return N(Microsoft() ? kFromItemMicrosoft : kFromItem, {name, alias, open, hint, close, lock});
 }
 
 // WHERE condition; `positioned` allows WHERE CURRENT OF cursor (UPDATE and DELETE).
@@ -140,7 +139,7 @@ TSQL_ELT* Parser::Insert() {
   TSQL_ELT* into = TakeIf(TSQL_KW_INTO);
   TSQL_ELT* table = N(kTableInserted, {QualifiedName()});
   if (IsKw(TSQL_KW_DEFAULT) && IsKw(TSQL_KW_VALUES, 1)) {
-    if (dialect_ != Dialect::Microsoft6) Fail("INSERT ... DEFAULT VALUES is not part of this T-SQL version");
+    if (!Microsoft()) Fail("INSERT ... DEFAULT VALUES is not part of this T-SQL version");
     TSQL_ELT* defaultWord = Take();
     TSQL_ELT* values = Take();
     return into != nullptr ? N(kInsertIntoDefault, {word, into, table, defaultWord, values})
@@ -155,7 +154,7 @@ TSQL_ELT* Parser::Insert() {
                            : N(kInsertValues, {word, table, columns, values, list});
   }
   if (IsKw(TSQL_KW_EXEC) || IsKw(TSQL_KW_EXECUTE)) {
-    if (dialect_ != Dialect::Microsoft6) Fail("INSERT ... EXECUTE is not part of this T-SQL version");
+    if (!Microsoft()) Fail("INSERT ... EXECUTE is not part of this T-SQL version");
     TSQL_ELT* execution = Execute(kInsertExecution);
     return into != nullptr ? N(kInsertIntoExec, {word, into, table, columns, execution})
                            : N(kInsertExec, {word, table, columns, execution});

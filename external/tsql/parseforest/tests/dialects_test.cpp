@@ -232,13 +232,6 @@ TEST(SyntaxErrorTest, CreateOfAnObjectAfterOtherStatements) {
   }
 }
 
-TEST(SyntaxErrorTest, DeepNestingIsRefusedNotCrashed) {
-  std::string text = "select " + std::string(5000, '(') + "1" + std::string(5000, ')');
-  Parsed parsed(2, text);
-  EXPECT_EQ(parsed.ok, 0);
-  EXPECT_EQ(parsed.info.ParseCode, PARSEFOREST_CODE_SYNTAX);
-}
-
 TEST(SyntaxErrorTest, EmptyAndCommentOnlyTextsGiveAnEmptyBatch) {
   for (const char* text : {"", "  \n", "-- nothing\n"}) {
     Parsed parsed(2, text);

@@ -33,21 +33,29 @@ typedef struct TSQLinfo {
 
 enum {
   PARSEFOREST_CODE_OK = 32002,
-  PARSEFOREST_CODE_SYNTAX = 32001,  // a syntax error; ParseSubCode 1
-  PARSEFOREST_CODE_FAILED = 32000,  // no text or no memory; ParseSubCode 2
-  PARSEFOREST_SUBCODE_OK = -5
+  PARSEFOREST_CODE_SYNTAX = 32001,  // a syntax error; ParseSubCode PARSEFOREST_SUBCODE_SYNTAX
+  // No text, no memory or a version outside 1-5 (ParseSubCode
+  // PARSEFOREST_SUBCODE_FAILED), or a text nested too deeply
+  // (PARSEFOREST_SUBCODE_TOO_DEEP, at the construct past the limit).
+  PARSEFOREST_CODE_FAILED = 32000,
+  PARSEFOREST_SUBCODE_OK = -5,
+  PARSEFOREST_SUBCODE_SYNTAX = 1,
+  PARSEFOREST_SUBCODE_FAILED = 2,
+  PARSEFOREST_SUBCODE_TOO_DEEP = 3
 };
 
 // The grammar element of ParseForestDLL_CheckTextSyntax: a value standing alone.
 #define PARSEFOREST_ELEMENT_VALUE 407
 
 // Parses `length` bytes of `text` in the dialect of the T-SQL version (1
-// 4.2-4.9x, 2 and 4 System 10/11, 3 and 5 Microsoft 6.0/6.5) into `info`:
-// a whole CREATE PROCEDURE or CREATE TRIGGER text, or a batch of statements
-// (root 2202). The installed clean-up callback runs first. On a syntax
-// error nothing is kept: the lists and handlers are empty and the codes and
-// the error's line, column and offset tell what happened. The remaining
-// arguments are accepted and not used. 1 on success, 0 otherwise.
+// 4.2-4.9x, 2 System 10, 3 Microsoft 6.0, 4 System 11, 5 Microsoft 6.5;
+// another version is refused) into `info`: a whole CREATE PROCEDURE or
+// CREATE TRIGGER text, or a batch of statements (root 2202). The installed
+// clean-up callback runs first. On an error nothing is kept: the lists and
+// handlers are empty and the codes and the error's line, column and offset
+// tell what happened. Parentheses, function calls, sub-queries, NOTs, signs
+// and statements in IF, WHILE and blocks may nest 300 levels deep. The remaining arguments are accepted and
+// not used. 1 on success, 0 otherwise.
 PARSEFOREST_EXPORT int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND window,
                                                       int32_t reserved, const char* text, uint32_t length,
                                                       int32_t mode1, int32_t mode2, int32_t mode3,
@@ -56,7 +64,7 @@ PARSEFOREST_EXPORT int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLi
 // Checks a text against a grammar element (407: a value). 1 when it is
 // one; 0 otherwise, with the error's line, column and offset in the first
 // three outputs (-1 when there is none) and the length read in the fourth.
-// Any output may be null. Nothing is kept.
+// Any output may be null. Nothing is kept; a version outside 1-5 is refused.
 PARSEFOREST_EXPORT int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text,
                                                           int32_t tsqlVersion, int32_t* errorLine,
                                                           int32_t* errorColumn, int32_t* errorOffset,
