@@ -847,3 +847,5 @@ WINUSER_EXPORT bool SaveWindowPng(HWND window, const char* path, bool withFrame 
 WINUSER_EXPORT uint32_t WindowPixel(HWND window, int x, int y);
 
 }  // namespace win
+
+#include <win/menus.h>

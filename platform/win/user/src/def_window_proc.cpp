@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "menu_state.h"
 #include "user_state.h"
 #include "window_dc.h"
 
@@ -29,8 +30,12 @@ LRESULT HitTest(const WindowPtr& w, POINT screen) {
   if ((w->style & WS_HSCROLL) && p.y >= client.bottom &&
       p.y < client.bottom + GetSystemMetrics(SM_CYHSCROLL) && p.x >= client.left && p.x < client.right)
     return HTHSCROLL;
-  if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < client.top && p.x >= client.left && p.x < client.right)
+  RECT bar;
+  if (!(w->style & WS_CHILD) && MenuBarRect(w->handle, &bar) && PtInRect(&bar, p)) return HTMENU;
+  if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < client.top && p.x >= client.left && p.x < client.right) {
+    if ((w->style & WS_SYSMENU) && p.x < client.left + GetSystemMetrics(SM_CXSIZE)) return HTSYSMENU;
     return HTCAPTION;
+  }
   if (w->style & WS_THICKFRAME) {
     const int f = GetSystemMetrics(SM_CXFRAME);
     const bool left = p.x < f, right = p.x >= width - f, top = p.y < f, bottom = p.y >= height - f;
@@ -146,7 +151,14 @@ extern "C" LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_NCCALCSIZE: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
-      if (rect) *rect = DefaultClientRect(w->style, w->exStyle, *rect);
+      if (!rect) return 0;
+      const RECT whole = *rect;
+      *rect = DefaultClientRect(w->style, w->exStyle, whole);
+      if (HMENU menu = GetMenu(window)) {
+        const int inset = rect->left - whole.left;
+        rect->top += MenuBarRowsHeight(menu, (whole.right - whole.left) - 2 * inset);
+        if (rect->top > rect->bottom) rect->top = rect->bottom;
+      }
       return 0;
     }
     case WM_NCHITTEST:
@@ -194,6 +206,7 @@ extern "C" LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_NCPAINT:
       PaintNonClient(window);
+      PaintMenuBar(window, -1);
       return 0;
     case WM_CLOSE:
       DestroyWindow(window);
@@ -212,13 +225,25 @@ extern "C" LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         case SC_RESTORE:
           ShowWindow(window, SW_RESTORE);
           break;
+        case SC_KEYMENU:
+          HandleMenuKey(window, message, wParam, lParam);
+          break;
         default:
           break;
       }
       return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == static_cast<WPARAM>(VK_F4) && !(w->style & WS_CHILD))
+      if (wParam == static_cast<WPARAM>(VK_F4) && !(w->style & WS_CHILD)) {
         SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+      }
+      HandleMenuKey(window, message, wParam, lParam);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+    case WM_SYSCHAR:
+      HandleMenuKey(window, message, wParam, lParam);
       return 0;
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -262,6 +287,7 @@ extern "C" LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (wParam == static_cast<WPARAM>(HTVSCROLL)) ClickScrollBar(window, SB_VERT, screen);
       if (wParam == static_cast<WPARAM>(HTHSCROLL)) ClickScrollBar(window, SB_HORZ, screen);
+      HandleMenuClick(window, static_cast<LRESULT>(wParam), screen);
       return 0;
     }
     case WM_CTLCOLORMSGBOX:

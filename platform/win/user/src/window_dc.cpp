@@ -154,7 +154,7 @@ void PaintNonClient(HWND window) {
     FrameRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if ((style & WS_CAPTION) == WS_CAPTION) {
     const int frame = client.left;
-    RECT caption{frame, frame, whole.right - frame, client.top};
+    RECT caption{frame, frame, whole.right - frame, frame + GetSystemMetrics(SM_CYCAPTION)};
     const bool active = GetActiveWindow() == window;
     FillRect(dc, &caption, SystemColourBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     SetBkMode(dc, TRANSPARENT);
