@@ -5,8 +5,10 @@
 #include <win/kernel.h>
 #include <win/process.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "heap_repair.h"
 #include "shared_heap.h"
 
 namespace proclink {
@@ -20,20 +22,37 @@ bool IsOwn(const sComProcess& entry) {
   return entry.processId == OwnProcessId() && StartTimeOf(entry) == OwnStartTime();
 }
 
-// Offset of the entry after `offset`, 0 at the end or on a broken link.
-uint32_t NextEntry(uint32_t offset) {
-  uint32_t next = EntryAt(offset)->next;
-  return next >= kHeapStart && next + sizeof(sComProcess) <= kHeapEnd ? next : 0;
-}
-
-uint32_t FirstEntry() {
-  uint32_t first = MappedSection()->firstProcess;
-  return first >= kHeapStart && first + sizeof(sComProcess) <= kHeapEnd ? first : 0;
+// True when an entry can begin at `offset`: the data of a heap block.
+bool CanHoldEntry(uint32_t offset) {
+  return offset >= kHeapStart + kBlockHeader && offset <= kHeapEnd - sizeof(sComProcess) &&
+         (offset - kHeapStart) % 4 == 0;
 }
 
 }  // namespace
 
 sComProcess* EntryAt(uint32_t offset) { return static_cast<sComProcess*>(com_offset2ptr(offset)); }
+
+std::vector<uint32_t> ListedEntries(uint32_t* brokenLink) {
+  std::vector<uint32_t> entries;
+  std::vector<bool> seen(kHeapSize / 4);
+  uint32_t link = 0;  // the section's first field
+  for (uint32_t at = MappedSection()->firstProcess; at; at = EntryAt(at)->next) {
+    if (!CanHoldEntry(at) || seen[(at - kHeapStart) / 4]) {
+      if (brokenLink) *brokenLink = link;
+      break;
+    }
+    seen[(at - kHeapStart) / 4] = true;
+    entries.push_back(at);
+    link = at;
+  }
+  return entries;
+}
+
+void RelinkEntries(const std::vector<uint32_t>& entries) {
+  StoreInOrder(MappedSection()->firstProcess, entries.empty() ? 0 : entries.front());
+  for (size_t i = 0; i < entries.size(); ++i)
+    StoreInOrder(EntryAt(entries[i])->next, i + 1 < entries.size() ? entries[i + 1] : 0);
+}
 
 bool NameMatches(const sComProcess& entry, const char* name) {
   char own[kNameLength + 1] = {};
@@ -42,27 +61,22 @@ bool NameMatches(const sComProcess& entry, const char* name) {
 }
 
 void RemoveEntry(uint32_t offset) {
-  sComArea* area = MappedSection();
-  uint32_t before = 0;
-  for (uint32_t at = FirstEntry(); at; before = at, at = NextEntry(at)) {
-    if (at != offset) continue;
-    EntryAt(at)->removed = 1;
-    if (before)
-      EntryAt(before)->next = EntryAt(at)->next;
-    else
-      area->firstProcess = EntryAt(at)->next;
-    com_sharedfree(EntryAt(at));
-    return;
-  }
+  std::vector<uint32_t> entries = ListedEntries();
+  auto found = std::find(entries.begin(), entries.end(), offset);
+  if (found == entries.end()) return;
+  EntryAt(offset)->removed = 1;
+  uint32_t after = found + 1 != entries.end() ? found[1] : 0;
+  if (found != entries.begin())
+    StoreInOrder(EntryAt(found[-1])->next, after);
+  else
+    StoreInOrder(MappedSection()->firstProcess, after);
+  com_sharedfree(EntryAt(offset));
 }
 
 void RemoveDeadEntries() {
-  uint32_t at = FirstEntry();
-  while (at) {
-    uint32_t next = NextEntry(at);
+  for (uint32_t at : ListedEntries()) {
     const sComProcess& entry = *EntryAt(at);
     if (!IsOwn(entry) && !win::IsSameProcessRunning(entry.processId, StartTimeOf(entry))) RemoveEntry(at);
-    at = next;
   }
 }
 
@@ -78,24 +92,23 @@ bool AppendOwnEntry(const char* name) {
   entry->startTimeLow = static_cast<uint32_t>(OwnStartTime());
   entry->startTimeHigh = static_cast<uint32_t>(OwnStartTime() >> 32);
   uint32_t offset = com_ptr2offset(entry);
-  uint32_t last = 0;
-  for (uint32_t at = FirstEntry(); at; at = NextEntry(at)) last = at;
-  if (last)
-    EntryAt(last)->next = offset;
+  std::vector<uint32_t> entries = ListedEntries();
+  if (!entries.empty())
+    StoreInOrder(EntryAt(entries.back())->next, offset);
   else
-    MappedSection()->firstProcess = offset;
+    StoreInOrder(MappedSection()->firstProcess, offset);
   return true;
 }
 
 uint32_t OwnEntry() {
-  for (uint32_t at = FirstEntry(); at; at = NextEntry(at))
+  for (uint32_t at : ListedEntries())
     if (IsOwn(*EntryAt(at))) return at;
   return 0;
 }
 
 uint32_t NthEntryNamed(const char* name, long n) {
   if (n < 0) return 0;
-  for (uint32_t at = FirstEntry(); at; at = NextEntry(at))
+  for (uint32_t at : ListedEntries())
     if (NameMatches(*EntryAt(at), name) && n-- == 0) return at;
   return 0;
 }
@@ -111,7 +124,7 @@ bool SetOwnState(uint32_t state, bool setWindow, uint32_t window) {
 }
 
 EntryCopy FindSame(const EntryCopy& seen) {
-  for (uint32_t at = FirstEntry(); at; at = NextEntry(at)) {
+  for (uint32_t at : ListedEntries()) {
     const sComProcess& entry = *EntryAt(at);
     if (at == seen.offset && entry.processId == seen.entry.processId &&
         StartTimeOf(entry) == seen.StartTime())

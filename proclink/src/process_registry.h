@@ -2,6 +2,8 @@
 // Every function here expects the caller to hold the process lock.
 #pragma once
 
+#include <vector>
+
 #include "shared_section.h"
 
 namespace proclink {
@@ -33,6 +35,12 @@ struct EntryCopy {
 
 // The entry at `offset`.
 sComProcess* EntryAt(uint32_t offset);
+// Offsets of the listed entries in list order. A link to an offset that
+// cannot hold an entry, or back to an entry already listed, ends the list;
+// `brokenLink` (when given) is then set to the offset of the bad link.
+std::vector<uint32_t> ListedEntries(uint32_t* brokenLink = nullptr);
+// Makes `entries` (listed offsets, in order) the whole list.
+void RelinkEntries(const std::vector<uint32_t>& entries);
 // True when the entry's name equals `name` ignoring case.
 bool NameMatches(const sComProcess& entry, const char* name);
 // Unlinks, marks and frees every entry whose process has ended.

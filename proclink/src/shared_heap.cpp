@@ -1,6 +1,10 @@
-// The shared heap. Every operation runs under the heap lock.
+// The shared heap. Every operation runs under the heap lock and first
+// mends a list that a process killed in an update left torn. An update
+// writes a new block's header before the store that makes the sizes reach
+// it and stores links last, so the sizes always tile the heap.
 #include "shared_heap.h"
 
+#include "heap_repair.h"
 #include "spin_lock.h"
 
 namespace proclink {
@@ -8,25 +12,24 @@ namespace {
 
 sComBlock* BlockAt(uint32_t offset) { return static_cast<sComBlock*>(com_offset2ptr(offset)); }
 
-// Offset of the block after `offset`, or 0 at the end or on a broken link.
-uint32_t NextBlock(uint32_t offset) {
-  uint32_t next = BlockAt(offset)->next;
-  return next > offset && next + kBlockHeader <= kHeapEnd ? next : 0;
+// Offset of the block after `offset`, 0 at the end.
+uint32_t NextBlock(uint32_t offset) { return BlockAt(offset)->next; }
+
+void WriteHeader(uint32_t offset, const sComBlock& header) {
+  sComBlock* block = BlockAt(offset);
+  StoreInOrder(block->next, header.next);
+  StoreInOrder(block->size, header.size);
+  StoreInOrder(block->inUse, header.inUse);
 }
 
-void InitialiseOnFirstUse(sComArea* area) {
-  if (area->heapInitialised) return;
-  area->heapInitialised = 1;
-  *BlockAt(kHeapStart) = sComBlock{0, kHeapSize, 0};
-}
-
-// Offset of the block whose data begin at `data`, 0 when none.
-uint32_t FindBlock(const void* data) {
-  if (!IsInHeap(data)) return 0;
-  uint32_t wanted = com_ptr2offset(data) - kBlockHeader;
-  for (uint32_t at = kHeapStart; at; at = NextBlock(at))
-    if (at == wanted) return at;
-  return 0;
+// Makes the heap one free block on first use, and mends it; the caller
+// holds the heap lock.
+void PrepareHeap(sComArea* area) {
+  if (!area->heapInitialised) {
+    WriteHeader(kHeapStart, sComBlock{0, kHeapSize, 0});
+    StoreInOrder(area->heapInitialised, 1);
+  }
+  if (!HeapIsSound()) MendHeap();
 }
 
 }  // namespace
@@ -36,7 +39,7 @@ void* com_sharedalloc(uint32_t size, bool fromTop) {
   // A size near the heap's would wrap once rounded and given its header.
   if (size > kHeapSize - kBlockHeader) return nullptr;
   LockGuard guard(Lock::Heap);
-  InitialiseOnFirstUse(area);
+  PrepareHeap(area);
   size = (size + 3) & ~3u;
   const uint32_t needed = size + kBlockHeader;
   for (uint32_t at = kHeapStart; at; at = NextBlock(at)) {
@@ -46,16 +49,18 @@ void* com_sharedalloc(uint32_t size, bool fromTop) {
     if (block->size > size + 32) {
       if (fromTop) {
         taken = at + block->size - needed;
-        *BlockAt(taken) = sComBlock{block->next, needed, 1};
-        block->next = taken;
-        block->size -= needed;
+        WriteHeader(taken, sComBlock{block->next, needed, 1});
+        StoreInOrder(block->size, block->size - needed);
+        StoreInOrder(block->next, taken);
       } else {
         uint32_t rest = at + needed;
-        *BlockAt(rest) = sComBlock{block->next, block->size - needed, 0};
-        *block = sComBlock{rest, needed, 1};
+        WriteHeader(rest, sComBlock{block->next, block->size - needed, 0});
+        StoreInOrder(block->size, needed);
+        StoreInOrder(block->next, rest);
+        StoreInOrder(block->inUse, 1);
       }
     } else {
-      block->inUse = 1;
+      StoreInOrder(block->inUse, 1);
     }
     return static_cast<uint8_t*>(com_offset2ptr(taken)) + kBlockHeader;
   }
@@ -65,7 +70,9 @@ void* com_sharedalloc(uint32_t size, bool fromTop) {
 bool com_sharedfree(const void* data) {
   if (!data || !IsInHeap(data)) return false;
   LockGuard guard(Lock::Heap);
-  if (!MappedSection()->heapInitialised) return false;
+  sComArea* area = MappedSection();
+  if (!area->heapInitialised) return false;
+  PrepareHeap(area);
   uint32_t before = 0;
   uint32_t wanted = com_ptr2offset(data) - kBlockHeader;
   uint32_t at = kHeapStart;
@@ -75,14 +82,14 @@ bool com_sharedfree(const void* data) {
   }
   if (!at || !BlockAt(at)->inUse) return false;
   sComBlock* block = BlockAt(at);
-  block->inUse = 0;
+  StoreInOrder(block->inUse, 0);
   if (uint32_t after = NextBlock(at); after && !BlockAt(after)->inUse) {
-    block->size += BlockAt(after)->size;
-    block->next = BlockAt(after)->next;
+    StoreInOrder(block->size, block->size + BlockAt(after)->size);
+    StoreInOrder(block->next, BlockAt(after)->next);
   }
   if (before && !BlockAt(before)->inUse) {
-    BlockAt(before)->size += block->size;
-    BlockAt(before)->next = block->next;
+    StoreInOrder(BlockAt(before)->size, BlockAt(before)->size + block->size);
+    StoreInOrder(BlockAt(before)->next, block->next);
   }
   return true;
 }
@@ -90,7 +97,7 @@ bool com_sharedfree(const void* data) {
 uint32_t com_sharedmaxfree() {
   sComArea* area = MappedSection();
   LockGuard guard(Lock::Heap);
-  InitialiseOnFirstUse(area);
+  PrepareHeap(area);
   uint32_t largest = kBlockHeader;
   for (uint32_t at = kHeapStart; at; at = NextBlock(at))
     if (!BlockAt(at)->inUse && BlockAt(at)->size > largest) largest = BlockAt(at)->size;
@@ -98,10 +105,15 @@ uint32_t com_sharedmaxfree() {
 }
 
 bool com_sharedinuse(const void* data) {
+  if (!data || !IsInHeap(data)) return false;
   LockGuard guard(Lock::Heap);
-  if (!MappedSection()->heapInitialised) return false;
-  uint32_t at = FindBlock(data);
-  return at && BlockAt(at)->inUse;
+  sComArea* area = MappedSection();
+  if (!area->heapInitialised) return false;
+  PrepareHeap(area);
+  uint32_t wanted = com_ptr2offset(data) - kBlockHeader;
+  for (uint32_t at = kHeapStart; at; at = NextBlock(at))
+    if (at == wanted) return BlockAt(at)->inUse != 0;
+  return false;
 }
 
 }  // namespace proclink

@@ -1,5 +1,7 @@
 // Maps the named shared-memory object that holds the section: created
 // zero-filled by the first process, readable and writable by its user only.
+// A section of another layout or whose records do not hold together is
+// refused and reported.
 #include "shared_section.h"
 
 #include <fcntl.h>
@@ -9,18 +11,32 @@
 #include <win/kernel.h>
 #include <win/process.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "section_check.h"
 
 namespace proclink {
 namespace {
 
 sComArea* section = nullptr;
 std::once_flag mapOnce;
-DWORD ownProcessId = 0;
-uint64_t ownStartTime = 0;
+std::atomic<DWORD> ownProcessId{0};
+std::atomic<uint64_t> ownStartTime{0};
+
+// Takes this process's identity when it is not yet known or belongs to the
+// parent of a forked child.
+void TakeOwnIdentity() {
+  auto pid = static_cast<DWORD>(getpid());
+  if (ownProcessId.load() == pid) return;
+  uint64_t start = 0;
+  win::ProcessStartTime(pid, &start);
+  ownStartTime.store(start);
+  ownProcessId.store(pid);
+}
 
 // The object's name: $CORVANT_PROCLINK_SECTION, else one per user.
 std::string SectionName() {
@@ -51,8 +67,7 @@ void* MapAligned(int fd, size_t size) {
 }
 
 void MapSection() {
-  ownProcessId = GetCurrentProcessId();
-  win::ProcessStartTime(ownProcessId, &ownStartTime);
+  TakeOwnIdentity();
   std::string name = SectionName();
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -61,17 +76,34 @@ void MapSection() {
   }
   struct stat status {};
   bool usable = fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
-  // A new object is empty; growing it fills it with zeros. Every process
-  // asks for the same size, so a second ftruncate changes nothing.
-  if (usable && static_cast<size_t>(status.st_size) < sizeof(sComArea))
-    usable = ftruncate(fd, sizeof(sComArea)) == 0;
   if (!usable) {
     fprintf(stderr, "proclink: shared section %s is not this user's own\n", name.c_str());
     close(fd);
     return;
   }
-  section = static_cast<sComArea*>(MapAligned(fd, sizeof(sComArea)));
+  // A new object is empty; growing it fills it with zeros. Every process
+  // asks for the same size, so a second ftruncate changes nothing. An object
+  // of another size holds another layout.
+  if (status.st_size != 0 && static_cast<size_t>(status.st_size) != sizeof(sComArea)) {
+    fprintf(stderr, "proclink: shared section %s has another layout (%lld bytes)\n", name.c_str(),
+            static_cast<long long>(status.st_size));
+    close(fd);
+    return;
+  }
+  if (status.st_size == 0 && ftruncate(fd, sizeof(sComArea)) != 0) {
+    close(fd);
+    return;
+  }
+  auto* area = static_cast<sComArea*>(MapAligned(fd, sizeof(sComArea)));
   close(fd);
+  if (!area) return;
+  section = area;
+  std::string fault = AdoptSection(area);
+  if (!fault.empty()) {
+    fprintf(stderr, "proclink: shared section %s refused: %s\n", name.c_str(), fault.c_str());
+    section = nullptr;
+    munmap(area, sizeof(sComArea));
+  }
 }
 
 }  // namespace
@@ -107,7 +139,14 @@ uintptr_t AddressInProcess(uint32_t baseUnits, uint32_t offset) {
   return (static_cast<uintptr_t>(baseUnits) << kBaseShift) + offset;
 }
 
-DWORD OwnProcessId() { return ownProcessId; }
-uint64_t OwnStartTime() { return ownStartTime; }
+DWORD OwnProcessId() {
+  TakeOwnIdentity();
+  return ownProcessId.load();
+}
+
+uint64_t OwnStartTime() {
+  TakeOwnIdentity();
+  return ownStartTime.load();
+}
 
 }  // namespace proclink

@@ -15,6 +15,9 @@ constexpr uint32_t kHeapEnd = kHeapStart + kHeapSize;
 constexpr uint32_t kCallerNameSize = 12;
 // The mapping is aligned so that its base, in these units, fits 32 bits.
 constexpr unsigned kBaseShift = 16;
+// The section's layout word: a mark of this library's sections in the high
+// half and the version of their layout in the low half.
+constexpr uint64_t kSectionLayout = (uint64_t{0x50524C4B} << 32) | 1;
 
 // Who holds a lock: process id in the high half, the low 32 bits of its
 // start time in the low half; 0 when nobody wrote it.
@@ -34,7 +37,7 @@ struct sComArea {
   uint32_t heapInitialised;          // 0x28
   int32_t heapLock;                  // 0x2C
   uint8_t heap[kHeapSize];           // 0x30
-  uint8_t spare[8];
+  uint64_t layout;                   // kSectionLayout once a process has mapped it
   // Holders of the three locks, so that a lock left by a dead process is
   // taken back.
   LockHolder processLockHolder;
@@ -43,6 +46,7 @@ struct sComArea {
 };
 static_assert(offsetof(sComArea, pendingBlock) == 0x24);
 static_assert(offsetof(sComArea, heap) == kHeapStart);
+static_assert(offsetof(sComArea, layout) % 8 == 0);
 static_assert(offsetof(sComArea, processLockHolder) % 8 == 0);
 
 // The section mapped in this process, mapped on first use; NULL when it
@@ -63,7 +67,8 @@ uint32_t SectionBaseUnits();
 // Address in the process whose base is `baseUnits` of the section offset.
 uintptr_t AddressInProcess(uint32_t baseUnits, uint32_t offset);
 
-// This process's identity: id and start time.
+// This process's identity: id and start time, taken again in a child that
+// was forked from a process that had mapped the section.
 DWORD OwnProcessId();
 uint64_t OwnStartTime();
 

@@ -1,6 +1,7 @@
 // Lock words in the section. Taking a lock swaps 0 for the own process id;
 // the holder's start time goes beside it so that a recycled process id is
-// never taken for the holder.
+// never taken for the holder. A word that names no process, or a live one
+// that never wrote its holder record, is taken back after a grace time.
 #include "spin_lock.h"
 
 #include <win/kernel.h>
@@ -10,6 +11,10 @@ namespace proclink {
 namespace {
 
 std::atomic<uint32_t> randomState{1};
+
+// How long a lock word may name a process whose holder record is missing;
+// a holder writes its record right after it took the word.
+constexpr DWORD kHolderRecordGrace = 2000;
 
 int32_t& Word(sComArea* area, Lock lock) {
   switch (lock) {
@@ -39,13 +44,26 @@ LockHolder OwnHolder() {
   return (static_cast<uint64_t>(OwnProcessId()) << 32) | static_cast<uint32_t>(OwnStartTime());
 }
 
-// True when the process `holderId` that holds the lock has ended.
-bool HolderHasDied(int32_t holderId, LockHolder holder) {
+// Watches one lock for a holder that never wrote its record.
+struct HolderWatch {
+  int32_t word = 0;
+  DWORD since = 0;
+};
+
+// True when the process `holderId` that holds the lock has ended, is not a
+// process at all, or has shown no holder record for the grace time.
+bool HolderHasDied(int32_t holderId, LockHolder holder, HolderWatch& watch) {
   uint64_t start = 0;
-  if (!win::ProcessStartTime(static_cast<DWORD>(holderId), &start)) return true;
-  // The start time is known only once the holder wrote it.
-  return static_cast<int32_t>(holder >> 32) == holderId &&
-         static_cast<uint32_t>(holder) != static_cast<uint32_t>(start);
+  if (holderId <= 0 || !win::ProcessStartTime(static_cast<DWORD>(holderId), &start)) return true;
+  if (static_cast<int32_t>(holder >> 32) == holderId) {
+    watch.word = 0;
+    return static_cast<uint32_t>(holder) != static_cast<uint32_t>(start);
+  }
+  if (watch.word != holderId) {
+    watch = HolderWatch{holderId, GetTickCount()};
+    return false;
+  }
+  return GetTickCount() - watch.since >= kHolderRecordGrace;
 }
 
 }  // namespace
@@ -66,10 +84,12 @@ void com_spinlock(Lock lock) {
   std::atomic_ref<int32_t> word(Word(area, lock));
   std::atomic_ref<LockHolder> holder(Holder(area, lock));
   const auto own = static_cast<int32_t>(OwnProcessId());
+  HolderWatch watch;
   while (true) {
     int32_t seen = 0;
     if (word.compare_exchange_strong(seen, own)) break;
-    if (seen != own && HolderHasDied(seen, holder.load()) && word.compare_exchange_strong(seen, own)) break;
+    if (seen != own && HolderHasDied(seen, holder.load(), watch) && word.compare_exchange_strong(seen, own))
+      break;
     Sleep(static_cast<DWORD>(NextRandom() * 50 / 32767));
   }
   holder.store(OwnHolder());
