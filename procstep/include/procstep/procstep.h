@@ -1,0 +1,144 @@
+// procstep: the client-side stepper of Transact-SQL procedures and
+// triggers. A host opens the library, keeps one debugger record per object
+// it steps and hands every stepping call that record; procstep writes its
+// diagnostics to the host's output function, whose variable the host owns.
+#pragma once
+
+#include <bigtext/big_text_types.h>
+#include <parseforest/parseforest.h>
+#include <procstep/procstep_export.h>
+#include <schemagen/script_params.h>
+#include <sqlport/sqlport.h>
+#include <symstore/sym_store.h>
+#include <win/types.h>
+
+#include <cstdint>
+
+// One step-into cell: an argument or @@-value passed from a parent record.
+struct sSTEPINTOcell;
+
+// The debugger record of one stepped procedure or trigger. The host
+// allocates it; procstep fills it and releases what it allocated into it.
+struct sQVDBG {
+  // Identity and setting.
+  sQVDBG* Parent;
+  int32_t Depth;
+  char ServerName[31];
+  char DatabaseName[31];
+  char OwnerName[31];
+  char ObjectName[31];
+  char* ObjectText;
+  int32_t ObjectId;
+  char Kind;  // 'P' procedure, 'T' trigger, '*' not initialised
+  DBPROCESS* DbProc;
+  int32_t TSqlVersion;
+  OutputCallback* OutputFnVar;
+  int32_t HasCaseMap;
+  hmap_handle CaseMap;
+  int32_t ProcId;
+  int32_t NestLevel;
+  tbl_symb* SymbolTable;
+  char ErrorAlias[31];
+  char RowCountAlias[31];
+  char TranCountAlias[31];
+
+  // Step state.
+  int32_t Running;
+  int32_t CurrentInstrNo;
+  int32_t NextInstrNo;
+  int32_t Signature;
+  int32_t NextPointFixed;
+  int32_t StartLine;
+  int32_t StartColumn;
+  int32_t EndLine;
+  int32_t EndColumn;
+  int32_t TestResult;
+  int32_t TestReceived;
+  int32_t ReturnStatus;
+  int32_t ReturnReceived;
+  int32_t ErrorRaised;
+
+  // Stepping into a called procedure or a fired trigger.
+  int32_t SPCellsBound;
+  int32_t StepIntoSPAllowed;
+  char CallableSPName[62];
+  char CallableSPBase[31];
+  char ReturnStatusVar[31];
+  int32_t HasReturnStatusVar;
+  int32_t ChildReturnStatus;
+  int32_t ChildReturnReceived;
+  int32_t TRCellsBound;
+  int32_t StepIntoTRAllowed;
+  int32_t ModifiedTableId;
+  char ModifiedTableName[62];
+  char FireableTRName[62];
+  char FireableTRBase[31];
+  char TriggerOps[13];
+  int32_t FakeTriggerNo;
+  char TriggerList[472];
+  tbl_symb* UpdatedColumns;
+  int32_t OnInsertExecute;
+  int32_t InTrigger;
+
+  // Options and counters.
+  int32_t NestedTriggersAllowed;
+  int32_t SelfRecursion;
+  int32_t TriggersSet;
+  int32_t RowCountSet;
+  int32_t TrRowCount;
+  int32_t StepIntoAborted;
+  sSTEPINTOcell* CellsHead;
+  sSTEPINTOcell* CellsTail;
+
+  // Syntax tree and instructions.
+  int32_t InstrNumbered;
+  HGLOBAL InstrArrayHandle;
+  TSQL_ELT** InstrArray;
+  int32_t ParseState;
+  int32_t ParseErrorPos1;
+  int32_t ParseErrorPos2;
+  int32_t ParseErrorPos3;
+  int32_t ParseResources;
+  TSQLinfo ParseInfo;
+
+  // Generated code and the rest.
+  HGLOBAL BeforeCodeHandle;
+  uint32_t BeforeCodeSize;
+  char* BeforeCode;
+  HGLOBAL AfterCodeHandle;
+  uint32_t AfterCodeSize;
+  char* AfterCode;
+  HGLOBAL FinishCodeHandle;
+  uint32_t FinishCodeSize;
+  char* FinishCode;
+  int32_t MaxPrecision;
+  int32_t CursorCount;
+};
+
+extern "C" {
+
+// ---- library life cycle ----------------------------------------------------
+// Opens the library (counted) with the address of the host's output-function
+// variable (may be null), the trace flag and the test switch: 1, or 0 when
+// the first opening failed in part.
+PROCSTEP_EXPORT int32_t QVdbg_OpenLibrary(OutputCallback* outputFnVar, int32_t trace, int32_t test);
+// Closes one opening; the last one releases everything: 1, or 0 when the
+// last closing met a failure.
+PROCSTEP_EXPORT int32_t QVdbg_CloseLibrary(OutputCallback* outputFnVar);
+// Bytes in use by the library's memory handlers, or -1 when none is
+// allocated.
+PROCSTEP_EXPORT int32_t QVdbg_GetRAMusage(void);
+// Allocations not yet given back by the symbol and cell handlers, or -1
+// when no handler is allocated.
+PROCSTEP_EXPORT int32_t QVdbg_GetRAMbalance(void);
+// Kept for hosts; has no effect.
+PROCSTEP_EXPORT void QVdbg_ReportLeaks(int32_t ignored);
+
+// ---- accessors ---------------------------------------------------------------
+// The library's module handle.
+PROCSTEP_EXPORT HINSTANCE QVdbg_GetDLLinstance(void);
+// The shared text "<HPSTR_ERROR>" that the symbol getters return for a
+// missing record or symbol; compare pointers with it.
+PROCSTEP_EXPORT char* QVdbg_HPSTR_ERROR(void);
+
+}  // extern "C"

@@ -1,0 +1,84 @@
+// What procstep's source files share: the per-process library state, the
+// module handle, the message numbers and the way a failure is recorded.
+#pragma once
+
+#include <faultlog/call_markers.h>
+#include <procstep/procstep.h>
+#include <win/kernel.h>
+
+#include <cstdint>
+
+namespace procstep {
+
+// Message numbers of procstep's string table that the code records.
+enum Message : int {
+  kMsgRetrofitNotInitialised = 0,
+  kMsgRetrofitClientLibrary = 1,
+  kMsgRetrofitNoMemory = 2,
+  kMsgRetrofitMiscellaneous = 3,
+  kMsgRetrofitUnknown = 4,
+  kMsgCalleeFailed = 16,
+  kMsgBadArgument = 17,
+  kMsgExclusivity = 18,
+  kMsgInconsistentArguments = 19,
+  kMsgNoMemory = 21,
+  kMsgFreeFailed = 22,
+  kMsgNullRecord = 33,
+  kMsgNoRamHandler = 34,
+  kMsgRamHandlerRelease = 35,
+  kMsgUdtCacheCleanup = 135,
+};
+
+// Number of a memory handler that is not allocated.
+constexpr int32_t kNoHandler = -1;
+// Size of LoadDirectory, terminator included.
+constexpr size_t kDirectorySize = 260;
+
+// The per-process library state. It lives on the heap and is never
+// destroyed, so that the forced closing at unload finds it alive.
+struct LibraryState {
+  int32_t AttachCount = 0;
+  HINSTANCE InstanceHandle = nullptr;
+  char LoadDirectory[kDirectorySize] = {};
+  int32_t OpenCount = 0;
+  int32_t TraceFlag = 0;
+  int32_t ForeignTrace = 0;
+  int32_t TestSwitch = 0;
+  int32_t SymbolsRamHandler = kNoHandler;  // #1: symbol data and symbol tables
+  int32_t CellsRamHandler = kNoHandler;    // #2: step-into cells
+  int32_t UdtRamHandler = kNoHandler;      // #3: the user-datatype cache
+  // procstep installed its own marker trace and has not removed it yet.
+  bool OwnTraceInstalled = false;
+  // The record whose syntax tree is loaded.
+  sQVDBG* CurrentRecord = nullptr;
+};
+
+LibraryState& Library();
+
+// The module whose string table holds procstep's messages.
+HINSTANCE Module();
+
+// Records message `number` as a failure of `function` at `line` of `file`,
+// its text loaded into `buffer` (512 bytes), and writes the pending records
+// to the host at once.
+void RecordMessage(int line, const char* file, const char* function, int number, char* buffer);
+
+}  // namespace procstep
+
+// Per source file: the faultlog registration and the buffer into which
+// message texts are loaded.
+#define PROCSTEP_SOURCE_FILE() \
+  FAULTLOG_SOURCE_FILE();      \
+  [[maybe_unused]] static char procstepMessageBuffer[512]
+
+// Records message `number` as a failure of the running function and
+// flushes it to the host.
+#define PROCSTEP_RECORD(number) \
+  ::procstep::RecordMessage(__LINE__, __FILE__, FaultLogDLL_GetTopMarkerText(), number, procstepMessageBuffer)
+
+// Records the message and returns `value` from the marked function.
+#define PROCSTEP_RETURN_ERROR(number, ...) \
+  do {                                     \
+    PROCSTEP_RECORD(number);               \
+    FAULTLOG_RETURN(__VA_ARGS__);          \
+  } while (0)

@@ -1,0 +1,37 @@
+# Checks the dynamic symbols of libprocstep.so with `nm -D`: every function
+# of its interface is defined, and nothing else is.
+# Usage: cmake -DLIBRARY=<path> -DNM=<nm> -P check_exports.cmake
+execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+
+set(interface
+  QVdbg_OpenLibrary QVdbg_CloseLibrary QVdbg_GetRAMusage QVdbg_GetRAMbalance QVdbg_ReportLeaks
+  QVdbg_GetDLLinstance QVdbg_HPSTR_ERROR)
+
+string(REPLACE "\n" ";" lines "${listing}")
+set(names "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.*)$")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+foreach(name IN LISTS interface)
+  list(FIND names "${name}" found)
+  if(found EQUAL -1)
+    message(SEND_ERROR "not exported: ${name}")
+  endif()
+endforeach()
+
+# Besides the interface only the linker's own section markers may appear.
+foreach(name IN LISTS names)
+  list(FIND interface "${name}" found)
+  if(found EQUAL -1 AND NOT name MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
+    message(SEND_ERROR "exported but not procstep's interface: ${name}")
+  endif()
+endforeach()
+list(LENGTH names count)
+message(STATUS "${count} exported names checked")
