@@ -169,9 +169,11 @@ TEST_F(RecordTest, ACaseSensitiveServerWithoutMapTextGetsNoMapAndNoRemark) {
 }
 
 TEST_F(RecordTest, ACaseSensitiveServerWithAMapGetsTheCouldEstablishReport) {
+  const size_t blocks = win::LiveGlobalBlocks();
   ASSERT_EQ(QVdbg_InitCaseSensitivity(record_.get(), "SQL Server/11.0", 0, "a-z=A-Z"), 1);
   EXPECT_EQ(record_->CaseMap, InvalidMap());
   EXPECT_EQ(record_->HasCaseMap, 1);
+  EXPECT_EQ(win::LiveGlobalBlocks(), blocks);  // the map given up is released
   const std::vector<OutputRecorder::Line> expected = {
       {"Debugger: Could establish case-sensitivity map.\r\n", 2},
       {"       => This won't prevent the debugger from working accurately.\r\n", 0},
