@@ -7,6 +7,8 @@
 
 #include <win/user.h>
 
+#include <string>
+
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace win {
@@ -32,6 +34,11 @@ class DisplayBackend {
   virtual int eventFd() { return -1; }
   // Turns waiting display events into messages.
   virtual void processEvents() {}
+  // The clipboard has new contents of this process (at CloseClipboard).
+  virtual void clipboardChanged() {}
+  // Text of the clipboard that another display client holds; false when
+  // there is none.
+  virtual bool foreignClipboardText(std::string*) { return false; }
 };
 
 // Installs the back end (not owned; NULL goes back to headless).

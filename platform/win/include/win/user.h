@@ -849,3 +849,4 @@ WINUSER_EXPORT uint32_t WindowPixel(HWND window, int x, int y);
 }  // namespace win
 
 #include <win/menus.h>
+#include <win/clipboard.h>
