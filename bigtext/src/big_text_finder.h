@@ -4,6 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <variant>
+
+#include "big_text_folds.h"
+#include "big_text_pattern_search.h"
 
 namespace bigtext {
 
@@ -21,15 +25,8 @@ class Finder {
   size_t length() const { return length_; }
 
  private:
-  bool MatchesAt(const char* at) const;
-  bool InnerMatches(const char* at) const;
-  unsigned char Key(char c) const;
-  const char* SkipSearch(const char* from, const char* end) const;
-
-  const char* pattern_;
   size_t length_;
-  bool folded_;
-  int32_t skip_[256];  // bad-character shifts (over folded bytes when folded)
+  std::variant<PatternSearch<SameBytes>, PatternSearch<UpperAscii>> search_;
 };
 
 // Number of non-overlapping occurrences in [from, end), leftmost first.

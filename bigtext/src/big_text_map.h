@@ -33,11 +33,13 @@ inline MapKind KindOf(hmap_handle map) {
 
 // The comparison value of a character under a valid map.
 struct Mapped {
+  static constexpr int kProbeBytes = 4;
   const unsigned char* table;
   unsigned char operator()(char c) const { return table[static_cast<unsigned char>(c)]; }
 };
 // Lower-cased, then mapped (the case-insensitive comparisons).
 struct LoweredMapped {
+  static constexpr int kProbeBytes = 4;
   const unsigned char* table;
   unsigned char operator()(char c) const {
     return table[static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c)];
@@ -45,6 +47,7 @@ struct LoweredMapped {
 };
 // Mapped, then upper-cased (the case-insensitive searches).
 struct MappedUpper {
+  static constexpr int kProbeBytes = 4;
   const unsigned char* table;
   unsigned char operator()(char c) const {
     const unsigned char v = table[static_cast<unsigned char>(c)];

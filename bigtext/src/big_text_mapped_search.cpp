@@ -7,72 +7,18 @@
 #include "big_text_delta.h"
 #include "big_text_frame.h"
 #include "big_text_map.h"
+#include "big_text_pattern_search.h"
 
 using bigtext::KindOf;
 using bigtext::MapKind;
 using bigtext::Mapped;
 using bigtext::MappedUpper;
+using bigtext::PatternSearch;
 using bigtext::Table;
 
 namespace {
 
 constexpr size_t kInt32Max = 2147483647;
-
-// Skip tables over mapped values, one per search, kept between calls.
-int32_t g_forwardTable[256];
-int32_t g_forwardFoldedTable[256];
-int32_t g_backwardTable[256];
-int32_t g_countTable[256];
-
-// Forward table: a value's distance from its last place to the pattern's end.
-template <typename Value>
-void BuildForward(int32_t* table, const char* pattern, int32_t m, Value value) {
-  for (int i = 0; i < 256; ++i) table[i] = m;
-  for (int32_t k = 0; k < m; ++k) table[value(pattern[k])] = m - 1 - k;
-}
-
-// Backward table: the index of a value's first place in the pattern.
-template <typename Value>
-void BuildBackward(int32_t* table, const char* pattern, int32_t m, Value value) {
-  for (int i = 0; i < 256; ++i) table[i] = m;
-  for (int32_t k = m - 1; k >= 0; --k) table[value(pattern[k])] = k;
-}
-
-// The forward scan over `n` characters of `text`: the lowest start, or NULL.
-template <typename Value>
-const char* ScanForward(const int32_t* table, const char* text, int32_t n, const char* pattern, int32_t m,
-                        Value value) {
-  int32_t i = m - 1, j = m - 1;
-  for (;;) {
-    if (value(text[i]) == value(pattern[j])) {
-      if (j == 0) return text + i;
-      --i, --j;
-      continue;
-    }
-    const int32_t entry = table[value(text[i])];
-    i += m - j > entry ? m - j : entry;
-    if (i >= n) return nullptr;
-    j = m - 1;
-  }
-}
-
-// The backward scan: the highest start, or NULL.
-template <typename Value>
-const char* ScanBackward(const int32_t* table, const char* text, int32_t n, const char* pattern, int32_t m,
-                         Value value) {
-  int32_t i = n - m, j = 0;
-  for (;;) {
-    if (value(text[i]) == value(pattern[j])) {
-      ++i, ++j;
-      if (j == m) return text + i - m;
-      continue;
-    }
-    const int32_t entry = table[value(text[i])];
-    i -= j + 1 > entry ? j + 1 : entry;
-    if (i < 0) return nullptr;
-    j = 0;
-  }
-}
 
 template <typename Value>
 char* FirstMatch(const char* string, char c, Value value) {
@@ -125,26 +71,21 @@ bool SearchTrivia(int line, const SearchMessages& messages, const char* text, co
 }
 
 template <typename Value>
-char* ForwardSearch(int line, hmap_handle map, const char* text, const char* pattern, int32_t* table,
+char* ForwardSearch(int line, hmap_handle map, const char* text, const char* pattern,
                     char* (*oneCharacter)(hmap_handle, const char*, char)) {
   size_t n = 0, m = 0;
   const char* result;
   if (SearchTrivia(line, {163, 164, 165, 166}, text, pattern, n, m, result)) return const_cast<char*>(result);
   if (m == 1) return oneCharacter(map, text, pattern[0]);
-  const Value value{Table(map)};
-  BuildForward(table, pattern, static_cast<int32_t>(m), value);
-  return const_cast<char*>(
-      ScanForward(table, text, static_cast<int32_t>(n), pattern, static_cast<int32_t>(m), value));
+  return const_cast<char*>(PatternSearch<Value>(pattern, m, Value{Table(map)}).First(text, n));
 }
 
 // Non-overlapping occurrences under the map, leftmost first.
 int32_t CountMapped(hmap_handle map, const char* text, size_t n, const char* pattern, size_t m) {
-  const Mapped value{Table(map)};
-  BuildForward(g_countTable, pattern, static_cast<int32_t>(m), value);
+  const PatternSearch<Mapped> search(pattern, m, Mapped{Table(map)});
   int32_t count = 0;
   for (size_t start = 0; n - start >= m;) {
-    const char* at = ScanForward(g_countTable, text + start, static_cast<int32_t>(n - start), pattern,
-                                 static_cast<int32_t>(m), value);
+    const char* at = search.First(text + start, n - start);
     if (!at) break;
     ++count;
     start = static_cast<size_t>(at - text) + m;
@@ -204,12 +145,12 @@ char* _hmapstrrchr(hmap_handle map, const char* string, char c) {
 
 char* _hmapstrstr(hmap_handle map, const char* string1, const char* string2) {
   if (UsesTwin(__LINE__, map, 140)) return _hstrstr(string1, string2);
-  return ForwardSearch<Mapped>(__LINE__, map, string1, string2, g_forwardTable, _hmapstrchr);
+  return ForwardSearch<Mapped>(__LINE__, map, string1, string2, _hmapstrchr);
 }
 
 char* _hmapstristr(hmap_handle map, const char* string1, const char* string2) {
   if (UsesTwin(__LINE__, map, 153)) return _hstristr(string1, string2);
-  return ForwardSearch<MappedUpper>(__LINE__, map, string1, string2, g_forwardFoldedTable, _hmapstrichr);
+  return ForwardSearch<MappedUpper>(__LINE__, map, string1, string2, _hmapstrichr);
 }
 
 char* _hmapstrrstr(hmap_handle map, const char* string1, const char* string2) {
@@ -219,10 +160,7 @@ char* _hmapstrrstr(hmap_handle map, const char* string1, const char* string2) {
   if (SearchTrivia(__LINE__, {168, 169, 170, 171}, string1, string2, n, m, result))
     return const_cast<char*>(result);
   if (m == 1) return _hmapstrrchr(map, string1, string2[0]);
-  const Mapped value{Table(map)};
-  BuildBackward(g_backwardTable, string2, static_cast<int32_t>(m), value);
-  return const_cast<char*>(ScanBackward(g_backwardTable, string1, static_cast<int32_t>(n), string2,
-                                        static_cast<int32_t>(m), value));
+  return const_cast<char*>(PatternSearch<Mapped>(string2, m, Mapped{Table(map)}).Last(string1, n));
 }
 
 uint32_t _hmapstrccnt(hmap_handle map, const char* string, char c) {

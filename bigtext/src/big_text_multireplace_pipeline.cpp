@@ -117,7 +117,7 @@ void RunStage(Stage& s, const WordTable* words, bool final, size_t headroom, Buf
 }
 
 // Writes the output into the text's own buffer, never past the input not
-// yet read; the rest waits in a queue kept between calls.
+// yet read; the rest waits in a queue that each thread keeps between calls.
 class Writer {
  public:
   explicit Writer(char* buffer) : buffer_(buffer) { spill_.clear(); }
@@ -150,13 +150,13 @@ class Writer {
 
  private:
   static constexpr size_t kKeptSpill = 8 * 1024 * 1024;
-  static std::string spill_;
+  static thread_local std::string spill_;
   char* buffer_;
   size_t written_ = 0;
   size_t head_ = 0;
 };
 
-std::string Writer::spill_;
+thread_local std::string Writer::spill_;
 
 }  // namespace
 

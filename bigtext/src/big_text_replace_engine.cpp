@@ -3,6 +3,7 @@
 // extent and a pass that writes the result from the front.
 #include "big_text_replace_engine.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace bigtext {
@@ -18,9 +19,40 @@ namespace {
 constexpr int kStringStart = -1;
 
 // Places of the occurrences found by the counting pass of a growing run,
-// so that the writing pass need not search again.
-constexpr size_t kRememberedPlaces = 1 << 18;
-uint32_t g_places[kRememberedPlaces];
+// so that the writing pass need not search again. Each run keeps its own;
+// when they cannot be kept (no memory, or a text of 4 GB or more) the
+// writing pass searches again.
+class PlaceList {
+ public:
+  explicit PlaceList(bool usable) : usable_(usable) {}
+  PlaceList(const PlaceList&) = delete;
+  PlaceList& operator=(const PlaceList&) = delete;
+  ~PlaceList() { free(places_); }
+
+  // False once a place could not be kept.
+  bool Add(size_t place) {
+    if (!usable_) return false;
+    if (count_ == capacity_ && !Grow()) return usable_ = false;
+    places_[count_++] = static_cast<uint32_t>(place);
+    return true;
+  }
+  bool usable() const { return usable_; }
+  size_t operator[](size_t i) const { return places_[i]; }
+
+ private:
+  bool Grow() {
+    const size_t capacity = capacity_ ? capacity_ * 2 : 1024;
+    void* grown = realloc(places_, capacity * sizeof(uint32_t));
+    if (!grown) return false;
+    places_ = static_cast<uint32_t*>(grown);
+    capacity_ = capacity;
+    return true;
+  }
+
+  uint32_t* places_ = nullptr;
+  size_t count_ = 0, capacity_ = 0;
+  bool usable_;
+};
 
 // Whether an occurrence at `at` stands as a whole word, `before` being the
 // character in front of it in the text as edited so far.
@@ -112,6 +144,7 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
     if (room < allowed) allowed = room;
   }
   Simulation simulation{replacement, replacementLength};
+  PlaceList places(length <= UINT32_MAX);
   size_t count = 0;
   bool refused = false;
   WalkOccurrences(string, end, finder, words, maxCount, &Simulation::Last, &simulation, [&](const char* at) {
@@ -119,26 +152,26 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
       refused = true;
       return false;
     }
-    if (count < kRememberedPlaces) g_places[count] = static_cast<uint32_t>(at - string);
+    places.Add(static_cast<size_t>(at - string));
     ++count;
     return true;
   });
   if (count == 0) return refused ? nullptr : string;
   const size_t oldLength = length;
   length += count * growth;
-  if (count <= kRememberedPlaces) {
+  if (places.usable()) {
     // From the back: each stretch moves once to its final place.
     const char* stretchEnd = end + 1;  // the terminator moves too
     for (size_t i = count; i-- > 0;) {
-      const char* occurrence = string + g_places[i];
-      char* target = string + g_places[i] + i * growth;
+      const char* occurrence = string + places[i];
+      char* target = string + places[i] + i * growth;
       memmove(target + replacementLength, occurrence + m, static_cast<size_t>(stretchEnd - (occurrence + m)));
       memcpy(target, replacement, replacementLength);
       stretchEnd = occurrence;
     }
     return refused ? nullptr : string;
   }
-  // Too many places to remember: the text moves to the end of its final
+  // The places could not be kept: the text moves to the end of its final
   // extent and is written again from the front, searching a second time.
   {
     const size_t gap = count * growth;

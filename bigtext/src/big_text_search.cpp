@@ -7,17 +7,13 @@
 #include <type_traits>
 
 #include "big_text_frame.h"
-#include "big_text_pair_filter.h"
-#include "big_text_skip_scan.h"
+#include "big_text_pattern_search.h"
 
 namespace bigtext {
 
 namespace {
 
 constexpr uint64_t kLengthLimit = 2147483647u;
-
-// Each table-driven search keeps its own skip table between calls.
-SkipTable g_strTable, g_striTable, g_rstrTable, g_ristrTable, g_findTable, g_rfindTable, g_strcntTable;
 
 // The warnings of one string search, in argument order.
 struct SearchMessages {
@@ -72,17 +68,16 @@ bool Measure(const char* text, const char* pattern, const SearchMessages& messag
 }
 
 // The frame shared by the four string searches: checks, trivial cases, the
-// one-character search, then the scan. Where the processor allows, the
-// forward search of a longer pattern measures the text in the same pass.
+// one-character search, then the pattern search. The forward search of a
+// longer pattern measures the text in the same pass.
 template <class Fold>
-char* StringSearch(const char* text, const char* pattern, SkipTable table, Direction direction, Fold fold,
+char* StringSearch(const char* text, const char* pattern, Direction direction, Fold fold,
                    const SearchMessages& messages) {
   if (!BothPresent(text, pattern, messages.nullText, messages.nullPattern)) return nullptr;
   const uint64_t patternLength = std::strlen(pattern);
-  if (direction == Direction::Forward && patternLength >= 2 && patternLength <= kLengthLimit &&
-      HasWideFilter()) {
-    const MeasuredFind result =
-        FindMeasuring(text, pattern, static_cast<int32_t>(patternLength), kLengthLimit, fold);
+  if (direction == Direction::Forward && patternLength >= 2 && patternLength <= kLengthLimit) {
+    const PatternSearch<Fold> search(pattern, patternLength, fold);
+    const MeasuredFind result = search.FirstMeasuring(text, kLengthLimit);
     if (result.length > kLengthLimit) return _hwarn(__LINE__, messages.longText), nullptr;
     return Mutable(result.found);
   }
@@ -99,17 +94,12 @@ char* StringSearch(const char* text, const char* pattern, SkipTable table, Direc
     return Mutable(folded ? LastFolded(text, n, pattern[0])
                           : static_cast<const char*>(memrchr(text, pattern[0], n)));
   }
-  const int32_t length = static_cast<int32_t>(m);
-  if (direction == Direction::Forward) {
-    BuildForwardTable(table, pattern, length, fold);
-    return Mutable(ScanForward(text, n, pattern, length, table, fold));
-  }
-  BuildBackwardTable(table, pattern, length, fold);
-  return Mutable(ScanBackward(text, n, pattern, length, table, fold));
+  const PatternSearch<Fold> search(pattern, m, fold);
+  return Mutable(direction == Direction::Forward ? search.First(text, n) : search.Last(text, n));
 }
 
 // The frame shared by the two byte-pattern searches.
-char* DataSearch(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned, SkipTable table,
+char* DataSearch(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned,
                  Direction direction, int firstMessage) {
   if (!BothPresent(data1, data2, firstMessage, firstMessage + 1)) return nullptr;
   if (l1 < 0 || l2 < 0) {
@@ -133,13 +123,9 @@ char* DataSearch(const char* data1, int32_t l1, const char* data2, int32_t l2, i
     }
     return nullptr;
   }
-  SameBytes same;
-  if (direction == Direction::Forward) {
-    BuildForwardTable(table, data2, l2, same);
-    return Mutable(ScanForward(data1, l1, data2, l2, table, same));
-  }
-  BuildBackwardTable(table, data2, l2, same);
-  return Mutable(ScanBackward(data1, l1, data2, l2, table, same));
+  const PatternSearch<SameBytes> search(data2, static_cast<size_t>(l2), SameBytes{});
+  const size_t n = static_cast<size_t>(l1);
+  return Mutable(direction == Direction::Forward ? search.First(data1, n) : search.Last(data1, n));
 }
 
 }  // namespace
@@ -150,21 +136,23 @@ using namespace bigtext;
 extern "C" {
 
 char* _hstrstr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_strTable, Direction::Forward, SameBytes{}, kForward);
+  return StringSearch(string1, string2, Direction::Forward, SameBytes{}, kForward);
 }
 
 char* _hstristr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_striTable, Direction::Forward, UpperAscii{}, kForward);
+  return StringSearch(string1, string2, Direction::Forward, UpperAscii{}, kForward);
 }
 
 char* _hstrrstr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_rstrTable, Direction::Backward, SameBytes{}, kBackward);
+  return StringSearch(string1, string2, Direction::Backward, SameBytes{}, kBackward);
 }
 
 char* _hstrristr(const char* string1, const char* string2) {
-  return StringSearch(string1, string2, g_ristrTable, Direction::Backward, UpperAscii{}, kBackward);
+  return StringSearch(string1, string2, Direction::Backward, UpperAscii{}, kBackward);
 }
 
+// Tried only where the anchor occurs, this finds the same first occurrence
+// as the plain search, which is what it runs.
 char* _hlfcstrstr(char anchor, const char* string1, const char* string2) {
   if (!BothPresent(string1, string2, 21, 22)) return nullptr;
   const size_t n = std::strlen(string1);
@@ -173,28 +161,16 @@ char* _hlfcstrstr(char anchor, const char* string1, const char* string2) {
   if (m == 0) return Mutable(string1);
   if (m > n) return nullptr;
   if (m == 1) return Mutable(std::strchr(string1, string2[0]));
-  const char* anchorInPattern = anchor != '\0' ? std::strchr(string2, anchor) : nullptr;
-  if (anchorInPattern == nullptr) return _hstrstr(string1, string2);
-  const size_t k = static_cast<size_t>(anchorInPattern - string2);
-  const char* start = string1;
-  size_t remaining = n;
-  while (remaining > k) {
-    const char* found = std::strchr(start + k, anchor);
-    if (found == nullptr) return nullptr;
-    const char* candidate = found - k;
-    remaining -= static_cast<size_t>(found - (start + k)) + 1;
-    if (std::strncmp(candidate, string2, m) == 0) return Mutable(candidate);
-    start = candidate + 1;
-  }
-  return nullptr;
+  if (anchor == '\0' || std::strchr(string2, anchor) == nullptr) return _hstrstr(string1, string2);
+  return Mutable(PatternSearch<SameBytes>(string2, m, SameBytes{}).First(string1, n));
 }
 
 char* _hstrfind(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned) {
-  return DataSearch(data1, l1, data2, l2, aligned, g_findTable, Direction::Forward, 72);
+  return DataSearch(data1, l1, data2, l2, aligned, Direction::Forward, 72);
 }
 
 char* _hstrrfind(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned) {
-  return DataSearch(data1, l1, data2, l2, aligned, g_rfindTable, Direction::Backward, 76);
+  return DataSearch(data1, l1, data2, l2, aligned, Direction::Backward, 76);
 }
 
 uint32_t _hstrccnt(const char* string, char c) {
@@ -225,17 +201,13 @@ int32_t _hstrstrcnt(const char* string1, const char* string2) {
   if (m == 0) return 1;
   if (m == 1) return static_cast<int32_t>(_hstrccnt(string1, string2[0]));
   if (m > n) return 0;
-  const int32_t length = static_cast<int32_t>(m);
-  SameBytes same;
-  BuildForwardTable(g_strcntTable, string2, length, same);
+  const PatternSearch<SameBytes> search(string2, m, SameBytes{});
   int32_t count = 0;
-  const char* start = string1;
   const char* end = string1 + n;
-  while (end - start >= length) {
-    const char* found = ScanForward(start, end - start, string2, length, g_strcntTable, same);
+  for (const char* start = string1; static_cast<uint64_t>(end - start) >= m; ++count) {
+    const char* found = search.First(start, static_cast<size_t>(end - start));
     if (found == nullptr) break;
-    ++count;
-    start = found + length;
+    start = found + m;
   }
   return count;
 }
