@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  0},
+        LinkCase{"JoinedAndHintedTables",
+                 kMicrosoft65,
+                 "update s set a = 1 from s (updlock) join (t inner join u on t.a = u.a) on s.a = t.a "
+                 "cross join v",
+                 {"s:6", "t:2", "u:2", "v:2"},
+                 {}},
         LinkCase{"SubqueryTables",
                  kMicrosoft65,
                  "update t set a = 1 where b in (select b from s) and exists (select 1 from r)",

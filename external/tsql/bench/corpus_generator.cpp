@@ -9,12 +9,15 @@
 namespace tsqlbench {
 namespace {
 
-enum Dialect { kSybase49, kSybase10, kMicrosoft6 };
+enum Dialect { kSybase49, kSybase10, kMicrosoft60, kMicrosoft65 };
 
 Dialect DialectOf(int32_t version) {
   if (version == 1) return kSybase49;
-  return (version == 3 || version == 5) ? kMicrosoft6 : kSybase10;
+  if (version == 3) return kMicrosoft60;
+  return version == 5 ? kMicrosoft65 : kSybase10;
 }
+
+bool IsMicrosoft(Dialect dialect) { return dialect == kMicrosoft60 || dialect == kMicrosoft65; }
 
 const char* const kHeader =
     "create procedure dbo.proc_` @id int, @name varchar(30) = null, @total money = 0 output,\n"
@@ -34,6 +37,8 @@ const char* const kCommon =
     "  group by type having count(*) > 1 order by type desc\n"
     "select a, t.b from db..t_` t, u where t.a = u.a and t.c is not null\n"
     "select a from t_` where b in (select c from u where u.d = @id) or not exists (select 1 from v_`)\n"
+    "select type, price from titles_` order by type compute sum(price) by type compute sum(price), "
+    "max(price)\n"
     "select convert(char(10), getdate(), 101), -@qty * (2 + 3) % 4, 'it''s', @@rowcount\n"
     "insert into shipped_` (id, qty) values (@id, @qty)\n"
     "insert #work_` select id, name, qty from orders_` where qty > 0\n"
@@ -87,12 +92,21 @@ const char* const kCursors =
     "close c_`\n"
     "deallocate cursor c_`\n";
 
-// CASE, INSERT ... EXECUTE, EXECUTE of a string and bracketed names.
+// CASE, EXECUTE of a string, bracketed names, optimizer hints, scrolling
+// cursors and string headings after AS.
 const char* const kMicrosoftOnly =
     "select @msg = case when @qty > 10 then 'L' when @qty > 5 then 'M' else 'S' end\n"
     "select [order], [group by] from [odd table `] where [order] = @id\n"
-    "insert #work_` exec ('select id, name, qty from orders_` where id = ' + @name)\n"
+    "select o.id as 'order', o.qty from orders_` o (nolock index = ix_`) where o.qty > @qty\n"
+    "declare s_` insensitive scroll cursor for select id from orders_` (holdlock) for read only\n"
     "exec ('drop table ' + @name)\n";
+
+// INSERT ... EXECUTE, joined tables and CUBE, which came with Microsoft 6.5.
+const char* const kMicrosoft65Only =
+    "insert #work_` exec ('select id, name, qty from orders_` where id = ' + @name)\n"
+    "select o.id, c.name, sum(o.qty) from orders_` o inner join customers c on o.cust = c.id\n"
+    "  left outer join (stock s cross join items i) on s.item = o.id\n"
+    "  group by o.id, c.name with cube\n";
 
 const char* const kFooter =
     "goto done_`\n"
@@ -114,6 +128,11 @@ const char* const kTrigger =
     "delete audit_` where id in (select id from deleted)\n"
     "insert audit_` (id, qty) select id, qty from inserted\n";
 
+// System 10/11's ROLLBACK TRIGGER with its RAISERROR.
+const char* const kSybaseTrigger =
+    "if exists (select 1 from inserted where qty > 1000)\n"
+    "  rollback trigger with raiserror 20002 'too many in order %1!', @@rowcount\n";
+
 void AppendExpanded(std::string& out, std::string_view text, const std::string& number) {
   for (char c : text) {
     if (c == '`')
@@ -129,14 +148,16 @@ std::string Procedure(Dialect dialect, int n) {
   AppendExpanded(text, kHeader, number);
   AppendExpanded(text, kCommon, number);
   if (dialect != kSybase49) AppendExpanded(text, kCursors, number);
-  if (dialect == kMicrosoft6) AppendExpanded(text, kMicrosoftOnly, number);
+  if (IsMicrosoft(dialect)) AppendExpanded(text, kMicrosoftOnly, number);
+  if (dialect == kMicrosoft65) AppendExpanded(text, kMicrosoft65Only, number);
   AppendExpanded(text, kFooter, number);
   return text;
 }
 
-std::string Trigger(int n) {
+std::string Trigger(Dialect dialect, int n) {
   std::string text;
   AppendExpanded(text, kTrigger, std::to_string(n));
+  if (dialect == kSybase10) AppendExpanded(text, kSybaseTrigger, std::to_string(n));
   return text;
 }
 
@@ -147,7 +168,7 @@ Corpus GenerateCorpus(int32_t version, size_t minLines) {
   Corpus corpus;
   for (int n = 1; corpus.lines < minLines; ++n) {
     // One object in eight is a trigger.
-    std::string text = n % 8 == 0 ? Trigger(n) : Procedure(dialect, n);
+    std::string text = n % 8 == 0 ? Trigger(dialect, n) : Procedure(dialect, n);
     corpus.lines += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     corpus.objects.push_back(std::move(text));
   }

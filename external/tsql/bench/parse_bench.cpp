@@ -98,7 +98,7 @@ void BM_ParseAndRelease(benchmark::State& state) {
 
 }  // namespace
 
-// The argument is the T-SQL version: 1 4.9x, 2 System 10/11, 5 Microsoft 6.5.
+// The argument is the T-SQL version: 1 4.9x, 2 System 10, 5 Microsoft 6.5.
 BENCHMARK(BM_ParseAndRelease)->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

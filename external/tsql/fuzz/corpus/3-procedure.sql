@@ -3,7 +3,7 @@ create procedure report_sizes @db varchar(30) = "master" as
 declare @sql varchar(255), @size int
 select @sql = "select name, size from " + @db + "..sysfiles"
 create table #sizes (name varchar(30) null, size int null)
-insert #sizes exec (@sql)
+exec (@sql)
 declare s cursor for select name, size from #sizes order by size desc
 open s
 fetch next from s into @sql, @size

@@ -160,9 +160,10 @@ TSQL_ELT* Parser::CallWithoutExec() {
   return N(kCallStatement, {N(kCall, {Execution()})});
 }
 
-TSQL_ELT* Parser::Raiserror() {
+// RAISERROR, as a node of the label (30048, or 2248 in ROLLBACK TRIGGER).
+TSQL_ELT* Parser::Raiserror(uint32_t label) {
   TSQL_ELT* word = Take();
-  if (IsChar('(')) return N(kRaiserror, {word, ParenList(kRaiserrorArgs, [&] { return Expression(); })});
+  if (IsChar('(')) return N(label, {word, ParenList(kRaiserrorArgs, [&] { return Expression(); })});
   TSQL_ELT* number = Expression();
   TSQL_ELT* message = StartsValue() ? Expression() : nullptr;
   Elts sons{word, number, message};
@@ -170,7 +171,7 @@ TSQL_ELT* Parser::Raiserror() {
     TSQL_ELT* comma = Take();
     sons.push_back(N(kPair, {comma, Expression()}));
   }
-  return N(kRaiserror, sons);
+  return N(label, sons);
 }
 
 TSQL_ELT* Parser::TranWord() {
@@ -189,7 +190,16 @@ TSQL_ELT* Parser::Transaction(uint32_t label) {
 
 TSQL_ELT* Parser::Rollback() {
   TSQL_ELT* word = Take();
-  if (IsKw(TSQL_KW_TRIGGER)) return N(kRollback, {N(kRollbackTrigger, {word, Take()})});
+  if (IsKw(TSQL_KW_TRIGGER)) {
+    // System 10/11's ROLLBACK TRIGGER [WITH raiserror]; the RAISERROR is part
+    // of the statement.
+    if (!Sybase()) Fail("ROLLBACK TRIGGER is not part of this T-SQL version");
+    TSQL_ELT* trigger = Take();
+    if (!IsKw(TSQL_KW_WITH)) return N(kRollback, {N(kRollbackTrigger, {word, trigger})});
+    TSQL_ELT* with = Take();
+    if (!IsKw(TSQL_KW_RAISERROR)) Fail("\"RAISERROR\" expected");
+    return N(kRollback, {N(kRollbackTrigger, {word, trigger, with, Raiserror(kTriggerRaiserror)})});
+  }
   TSQL_ELT* tran = TranWord();
   TSQL_ELT* name = OptionalName();
   if (name == nullptr) return N(kRollbackTran, {N(kRollbackTranForm, {word, tran})});
@@ -207,7 +217,15 @@ TSQL_ELT* Parser::DeclareCursor() {
   const CursorLabels& labels = Cursors();
   TSQL_ELT* declare = Take();
   TSQL_ELT* name = CursorName();
-  TSQL_ELT* cursor = Take();
+  // Microsoft's INSENSITIVE and SCROLL go with the CURSOR keyword in son 2.
+  Elts words;
+  if (Microsoft() && IsWord("insensitive")) words.push_back(Take());
+  if (Microsoft() && IsWord("scroll")) words.push_back(Take());
+  TSQL_ELT* cursor = TakeKw(TSQL_KW_CURSOR);
+  if (!words.empty()) {
+    words.push_back(cursor);
+    cursor = N(kCursorWords, words);
+  }
   TSQL_ELT* forWord = TakeKw(TSQL_KW_FOR);
   TSQL_ELT* select = Union();
   TSQL_ELT* option = nullptr;

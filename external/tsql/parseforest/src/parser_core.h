@@ -293,10 +293,10 @@ class Parser {
     }
     return parts.size() == 1 ? parts[0] : N(kName, parts);
   }
-  // Whether the current token is the identifier `word` (given in lower case; any case matches).
-  bool IsWord(std::string_view word) const {
-    if (!IsIdent()) return false;
-    std::string_view text = Peek().text;
+  // Whether the token `ahead` is the identifier `word` (given in lower case; any case matches).
+  bool IsWord(std::string_view word, size_t ahead = 0) const {
+    if (!IsIdent(ahead)) return false;
+    std::string_view text = Peek(ahead).text;
     if (text.size() != word.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
       char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
@@ -339,7 +339,7 @@ class Parser {
   TSQL_ELT* Argument();
   TSQL_ELT* ArgumentValue();
   TSQL_ELT* CallWithoutExec();
-  TSQL_ELT* Raiserror();
+  TSQL_ELT* Raiserror(uint32_t label = kRaiserror);
   TSQL_ELT* TranWord();
   TSQL_ELT* OptionalName();
   TSQL_ELT* Transaction(uint32_t label);
@@ -382,8 +382,19 @@ class Parser {
   TSQL_ELT* Union(uint32_t label = kUnion, uint32_t single = kSelectNested);
   TSQL_ELT* Select(uint32_t label = kSelectNested);
   TSQL_ELT* SelectItem();
+  TSQL_ELT* GroupBy();
+  TSQL_ELT* Compute();
   TSQL_ELT* From();
   TSQL_ELT* FromItem(uint32_t access);
+  bool AtOptimizerHints() const;
+  TSQL_ELT* OptimizerHints();
+
+  // ---- parser_joins.cpp: Microsoft 6.5's joined tables in FROM ----
+  bool IsJoinWord(size_t ahead = 0) const;
+  bool AtJoin() const;
+  TSQL_ELT* TableSource();
+  TSQL_ELT* JoinOperand();
+  TSQL_ELT* JoinTail(TSQL_ELT* left);
   TSQL_ELT* Where(bool positioned = false);
   TSQL_ELT* Insert();
   TSQL_ELT* Update();

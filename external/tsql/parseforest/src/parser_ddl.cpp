@@ -143,7 +143,8 @@ TSQL_ELT* Parser::IndexSetting() {
 
 // ALTER TABLE name [WITH NOCHECK] {ADD column or constraint, ... |
 //   DROP CONSTRAINT name, ... | REPLACE column DEFAULT value |
-//   PARTITION count | UNPARTITION}
+//   PARTITION count | UNPARTITION}; REPLACE is System 10/11's, PARTITION and
+//   UNPARTITION System 11's.
 TSQL_ELT* Parser::AlterTable() {
   TSQL_ELT* alter = Take();
   TSQL_ELT* table = TakeKw(TSQL_KW_TABLE);
@@ -163,10 +164,10 @@ TSQL_ELT* Parser::AlterTable() {
     TSQL_ELT* drop = Take();
     TSQL_ELT* constraint = TakeKw(TSQL_KW_CONSTRAINT);
     change = N(kAlterDropConstraint, {drop, constraint, List(kNameList, [&] { return TakeName(); })});
-  } else if (IsWord("partition") && Sybase()) {
+  } else if (IsWord("partition") && dialect_ == Dialect::Sybase11) {
     TSQL_ELT* partition = TakeName();
     change = N(kAlterPartition, {partition, Constant()});
-  } else if (IsWord("unpartition") && Sybase()) {
+  } else if (IsWord("unpartition") && dialect_ == Dialect::Sybase11) {
     change = N(kAlterUnpartition, {TakeName()});
   } else if (IsWord("replace") && Sybase()) {
     TSQL_ELT* replace = TakeName();
@@ -249,7 +250,7 @@ TSQL_ELT* Parser::Revoke(bool inSchema) {
 
 // DUMP {DATABASE | TRAN[SACTION]} name [TO devices] [WITH options]
 // LOAD {DATABASE | TRAN[SACTION]} name FROM devices [WITH options]
-// and, in the Microsoft dialect, DUMP TABLE, LOAD TABLE and LOAD HEADERONLY.
+// and Microsoft's LOAD HEADERONLY, and 6.5's DUMP TABLE and LOAD TABLE.
 TSQL_ELT* Parser::DumpOrLoad() {
   bool dump = IsKw(TSQL_KW_DUMP);
   TSQL_ELT* word = Take();
@@ -259,7 +260,7 @@ TSQL_ELT* Parser::DumpOrLoad() {
   if (IsKw(TSQL_KW_DATABASE) || IsKw(TSQL_KW_TRAN) || IsKw(TSQL_KW_TRANSACTION)) {
     kind = Take();
     name = IsVariable() ? Take() : TakeName();
-  } else if (Microsoft() && IsKw(TSQL_KW_TABLE)) {
+  } else if (dialect_ == Dialect::Microsoft65 && IsKw(TSQL_KW_TABLE)) {
     kind = Take();
     name = QualifiedName();
     if (dump) label = kDumpOther;

@@ -135,6 +135,8 @@ TSQL_ELT* Parser::Instruction(bool firstOfBatch) {
     }
     case TSQL_KW_DECLARE:
       if ((IsIdent(1) && !IsVariable(1)) && IsKw(TSQL_KW_CURSOR, 2)) return DeclareCursor();
+      if (Microsoft() && IsIdent(1) && !IsVariable(1) && (IsWord("insensitive", 2) || IsWord("scroll", 2)))
+        return DeclareCursor();
       return Declare();
     case TSQL_KW_SET:
       return Set();

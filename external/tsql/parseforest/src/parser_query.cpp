@@ -1,4 +1,4 @@
-// The T-SQL grammar: sELECT, INSERT, UPDATE, DELETE and the text statements.
+// The T-SQL grammar: SELECT, INSERT, UPDATE, DELETE and the text statements.
 #include "parser_core.h"
 
 namespace parseforest::grammar {
@@ -29,14 +29,7 @@ TSQL_ELT* Parser::Select(uint32_t label) {
   }
   TSQL_ELT* from = From();
   TSQL_ELT* where = Where();
-  TSQL_ELT* group = nullptr;
-  if (IsKw(TSQL_KW_GROUP)) {
-    TSQL_ELT* g = Take();
-    TSQL_ELT* by = TakeKw(TSQL_KW_BY);
-    TSQL_ELT* all = TakeIf(TSQL_KW_ALL);
-    TSQL_ELT* items = List(kExprList, [&] { return Expression(); });
-    group = all != nullptr ? N(kGroupByAll, {g, by, all, items}) : N(kGroupBy, {g, by, items});
-  }
+  TSQL_ELT* group = GroupBy();
   TSQL_ELT* having = nullptr;
   if (IsKw(TSQL_KW_HAVING)) {
     TSQL_ELT* h = Take();
@@ -52,17 +45,12 @@ TSQL_ELT* Parser::Select(uint32_t label) {
                            return N(kOrderItem, {e, direction});
                          })});
   }
-  TSQL_ELT* compute = nullptr;
-  if (IsKw(TSQL_KW_COMPUTE)) {
-    TSQL_ELT* c = Take();
-    TSQL_ELT* aggregates = List(kExprList, [&] { return Expression(); });
-    TSQL_ELT* by = nullptr;
-    if (IsKw(TSQL_KW_BY)) {
-      TSQL_ELT* b = Take();
-      by = N(kExprList, {b, List(kExprList, [&] { return Expression(); })});
-    }
-    compute = N(kCompute, {c, aggregates, by});
-  }
+  // Several COMPUTE clauses are held by one node, in text order.
+  Elts computes;
+  while (IsKw(TSQL_KW_COMPUTE)) computes.push_back(Compute());
+  TSQL_ELT* compute = computes.empty()       ? nullptr
+                      : computes.size() == 1 ? computes[0]
+                                             : N(kComputes, computes);
   TSQL_ELT* browse = nullptr;
   if (IsKw(TSQL_KW_FOR) && IsKw(TSQL_KW_BROWSE, 1)) {
     TSQL_ELT* f = Take();
@@ -70,6 +58,34 @@ TSQL_ELT* Parser::Select(uint32_t label) {
   }
   return N(IsKw(TSQL_KW_UNION) ? kSelectNested : label,
            {word, quantifier, list, into, from, where, group, having, order, compute, browse});
+}
+
+// GROUP BY [ALL] expressions, and Microsoft 6.5's GROUP BY ... WITH CUBE
+// or WITH ROLLUP (son 3, there only when written), or null.
+TSQL_ELT* Parser::GroupBy() {
+  if (!IsKw(TSQL_KW_GROUP)) return nullptr;
+  TSQL_ELT* group = Take();
+  TSQL_ELT* by = TakeKw(TSQL_KW_BY);
+  TSQL_ELT* all = TakeIf(TSQL_KW_ALL);
+  TSQL_ELT* items = List(kExprList, [&] { return Expression(); });
+  if (all != nullptr) return N(kGroupByAll, {group, by, all, items});
+  if (dialect_ == Dialect::Microsoft65 && IsKw(TSQL_KW_WITH) && (IsWord("cube", 1) || IsWord("rollup", 1))) {
+    TSQL_ELT* with = Take();
+    return N(kGroupBy, {group, by, items, N(kGroupByWith, {with, Take()})});
+  }
+  return N(kGroupBy, {group, by, items});
+}
+
+// COMPUTE aggregates [BY expressions]
+TSQL_ELT* Parser::Compute() {
+  TSQL_ELT* word = Take();
+  TSQL_ELT* aggregates = List(kExprList, [&] { return Expression(); });
+  TSQL_ELT* by = nullptr;
+  if (IsKw(TSQL_KW_BY)) {
+    TSQL_ELT* b = Take();
+    by = N(kExprList, {b, List(kExprList, [&] { return Expression(); })});
+  }
+  return N(kCompute, {word, aggregates, by});
 }
 
 TSQL_ELT* Parser::SelectItem() {
@@ -91,6 +107,10 @@ TSQL_ELT* Parser::SelectItem() {
   }
   TSQL_ELT* value = Expression();
   TSQL_ELT* as = TakeIf(TSQL_KW_AS);
+  // A heading written as a string after AS: System 11 and Microsoft.
+  bool stringAfterAs = dialect_ == Dialect::Sybase11 || Microsoft();
+  if (as != nullptr && Peek().kind == TokenKind::Constant && stringAfterAs)
+    return N(kSelectItem, {value, as, Take()});
   if (as != nullptr || (IsIdent() && !IsVariable() && !IsChar(':', 1)) ||
       Peek().kind == TokenKind::Constant) {
     return N(kSelectItem, {value, as, as != nullptr || IsIdent() ? TakeName() : Take()});
@@ -101,17 +121,21 @@ TSQL_ELT* Parser::SelectItem() {
 TSQL_ELT* Parser::From() {
   if (!IsKw(TSQL_KW_FROM)) return nullptr;
   TSQL_ELT* word = Take();
-  return N(kFrom, {word, List(kFromList, [&] { return FromItem(kTableRead); })});
+  return N(kFrom, {word, List(kFromList, [&] { return TableSource(); })});
 }
 
-// table [alias] [(INDEX ...)] [HOLDLOCK | NOHOLDLOCK | SHARED]
+// table [alias] [(INDEX name) | (Microsoft hints)] [HOLDLOCK | SHARED]
 TSQL_ELT* Parser::FromItem(uint32_t access) {
   TSQL_ELT* name = N(access, {QualifiedName()});
-  TSQL_ELT* alias = (IsIdent() && !IsVariable() && !IsChar(':', 1)) ? Take() : nullptr;
+  TSQL_ELT* alias = (IsIdent() && !IsVariable() && !IsChar(':', 1) && !IsJoinWord()) ? Take() : nullptr;
   TSQL_ELT* open = nullptr;
   TSQL_ELT* hint = nullptr;
   TSQL_ELT* close = nullptr;
-  if (IsChar('(') && IsKw(TSQL_KW_INDEX, 1)) {
+  if (AtOptimizerHints()) {
+    open = Take();
+    hint = OptimizerHints();
+    close = TakeChar(')');
+  } else if (IsChar('(') && IsKw(TSQL_KW_INDEX, 1)) {
     open = Take();
     TSQL_ELT* index = Take();
     hint = N(kExprList, {index, Expression()});
@@ -119,6 +143,35 @@ TSQL_ELT* Parser::FromItem(uint32_t access) {
   }
   TSQL_ELT* lock = IsKw(TSQL_KW_HOLDLOCK) || IsKw(TSQL_KW_SHARED) ? Take() : nullptr;
   return N(Microsoft() ? kFromItemMicrosoft : kFromItem, {name, alias, open, hint, close, lock});
+}
+
+// Microsoft's "(" hint ... ")" after a table: a hint word or INDEX = index.
+bool Parser::AtOptimizerHints() const {
+  if (!Microsoft() || !IsChar('(')) return false;
+  if (IsKw(TSQL_KW_INDEX, 1)) return IsChar('=', 2);
+  return IsKw(TSQL_KW_HOLDLOCK, 1) || IsWord("nolock", 1) || IsWord("updlock", 1) || IsWord("tablock", 1) ||
+         IsWord("tablockx", 1) || IsWord("paglock", 1) || IsWord("fastfirstrow", 1);
+}
+
+// The hints, one or more apart by blanks: HOLDLOCK, NOLOCK, UPDLOCK,
+// TABLOCK, TABLOCKX, PAGLOCK, FASTFIRSTROW (their leaves) and INDEX =
+// name or number (2247).
+TSQL_ELT* Parser::OptimizerHints() {
+  Elts hints;
+  while (!IsChar(')')) {
+    if (IsKw(TSQL_KW_INDEX)) {
+      TSQL_ELT* index = Take();
+      TSQL_ELT* equals = TakeChar('=');
+      TSQL_ELT* value = Peek().kind == TokenKind::Constant ? Take() : TakeName();
+      hints.push_back(N(kIndexHint, {index, equals, value}));
+    } else if (IsKw(TSQL_KW_HOLDLOCK) || IsWord("nolock") || IsWord("updlock") || IsWord("tablock") ||
+               IsWord("tablockx") || IsWord("paglock") || IsWord("fastfirstrow")) {
+      hints.push_back(Take());
+    } else {
+      Fail("optimizer hint expected");
+    }
+  }
+  return N(kOptimizerHints, hints);
 }
 
 // WHERE condition; `positioned` allows WHERE CURRENT OF cursor (UPDATE and DELETE).
@@ -154,7 +207,7 @@ TSQL_ELT* Parser::Insert() {
                            : N(kInsertValues, {word, table, columns, values, list});
   }
   if (IsKw(TSQL_KW_EXEC) || IsKw(TSQL_KW_EXECUTE)) {
-    if (!Microsoft()) Fail("INSERT ... EXECUTE is not part of this T-SQL version");
+    if (dialect_ != Dialect::Microsoft65) Fail("INSERT ... EXECUTE is not part of this T-SQL version");
     TSQL_ELT* execution = Execute(kInsertExecution);
     return into != nullptr ? N(kInsertIntoExec, {word, into, table, columns, execution})
                            : N(kInsertExec, {word, table, columns, execution});

@@ -83,10 +83,13 @@ TEST(InstructionTest, EveryStatementIsExactlyOneInstruction) {
        "update t set a = (select 1) where exists (select 1 from u)\n"
        "begin select @a = (select 1) end\n"
        "fetch c into @a, @b\n"
-       "rollback\nrollback trigger\nrollback tran s1\n"},
-      {3,
+       "rollback\nrollback trigger\nrollback tran s1\nrollback trigger with raiserror 20001 'x'\n"},
+      {5,
        "insert t exec p 1\ninsert into t (a) exec ('select 1')\ninsert t exec @r = p\n"
-       "fetch next from c into @a\ndeclare c2 cursor for select a from t for update\n"},
+       "fetch next from c into @a\ndeclare c2 cursor for select a from t for update\n"
+       "declare c3 insensitive scroll cursor for select a from t (nolock) join u on t.a = u.a group by a "
+       "with cube\n"
+       "select a from t where exists (select 1 from (u cross join v) left join w on w.a = u.a)\n"},
       {1, "create proc p as\nif @a = 1 select a from t where b = (select 1)\nelse return\n"},
       {2,  // one statement of every kind
        "begin tran t1 save tran s1 commit tran print 'x' raiserror 20001 'm' waitfor delay '0:01'\n"
@@ -167,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         SonCase{2, "insert into t select a from s", 2082, "2", "9101(I:t)"},
         SonCase{3, "insert t default values", 4545, "1", "9101(I:t)"},
         SonCase{5, "insert into t default values", 4546, "2", "9101(I:t)"},
-        SonCase{3, "insert t exec p", 5514, "1", "9101(I:t)"},
+        SonCase{5, "insert t exec p", 5514, "1", "9101(I:t)"},
         SonCase{5, "insert into o.t exec p", 5515, "2", "9101(9001(I:o X:. I:t))"},
-        SonCase{3, "insert t exec ('select 1')", 5514, "3.1", "4523(K:EXEC X:( C:'select 1' X:))"},
+        SonCase{5, "insert t exec ('select 1')", 5514, "3.1", "4523(K:EXEC X:( C:'select 1' X:))"},
         SonCase{5, "insert into t exec ('a' + @b)", 4524, "2", "9010(C:'a' X:+ I:@b)"},
         SonCase{2, "delete o.t where a = 1", 2031, "1", "9104(9001(I:o X:. I:t))"},
         SonCase{2, "delete from t", 2032, "2", "9104(I:t)"},
@@ -181,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         SonCase{2, "@r = p 1", 2089, "0", "I:@r"},
         SonCase{2, "p;2 1", 2088, "0", "2102(I:p X:; C:2 9021L(2047(C:1)) -)"},
         SonCase{2, "exec p with recompile", 2165, "1", "I:recompile"},
+        SonCase{4, "rollback trigger with raiserror 20001 'x'", 2242, "3", "2248(K:RAISERROR C:20001 C:'x')"},
+        SonCase{5, "select a from t join u on t.a = u.a", 2250, "3.0", "9102(I:u)"},
+        SonCase{5, "update t set a = 1 from t (updlock) where a = 2", 5525, "0", "9102(I:t)"},
         SonCase{2, "declare c cursor for select a from t where b = @x", 9105, "", "9105(I:c)"},
         SonCase{2, "open c", 9105, "", "9105(I:c)"}, SonCase{3, "close c", 9105, "", "9105(I:c)"},
         SonCase{2, "deallocate cursor c", 9105, "", "9105(I:c)"},
@@ -327,7 +333,7 @@ TEST(LeafTest, OnlyExecuteHasTheExecuteOption) {
       {3, "reconfigure with override", false},
       {2, "create proc p with recompile as return", false},
       {2, "exec p with recompile", true},
-      {3, "insert t exec p with recompile", true},
+      {5, "insert t exec p with recompile", true},
   };
   for (const auto& c : cases) {
     Parsed parsed(c.version, c.text);

@@ -131,8 +131,20 @@ const char* const kOwnBatches[] = {
 
 struct CorpusCase {
   int32_t version;
-  const char* text;
+  std::string text;
 };
+
+// The text without one of its lines.
+std::string Without(const std::string& text, const std::string& line) {
+  std::string rest = text;
+  size_t at = rest.find(line);
+  if (at != std::string::npos) rest.erase(at, line.size());
+  return rest;
+}
+
+// 6.0 has neither INSERT ... EXECUTE nor DUMP TABLE, which came with 6.5.
+const char* const kInsertExecute = "  insert #work exec ('select ' + @name)\n";
+const char* const kDumpTable = "dump table \"order lines\" to lines_dump with init\n";
 
 TEST(CorpusTest, RealisticObjectsParseAndReleaseToZero) {
   CorpusCase cases[] = {{1, kProcedure},
@@ -145,12 +157,12 @@ TEST(CorpusTest, RealisticObjectsParseAndReleaseToZero) {
                         {5, kTrigger},
                         {2, kCursors},
                         {4, kCursors},
-                        {3, kMicrosoft},
+                        {3, Without(kMicrosoft, kInsertExecute)},
                         {5, kMicrosoft},
                         {2, kAdministration},
                         {4, kAdministration},
                         {3, kAdministration},
-                        {3, kMicrosoftAdministration},
+                        {3, Without(kMicrosoftAdministration, kDumpTable)},
                         {5, kMicrosoftAdministration}};
   for (const CorpusCase& c : cases) {
     Parsed parsed(c.version, c.text);
@@ -168,6 +180,12 @@ TEST(CorpusTest, RealisticObjectsParseAndReleaseToZero) {
   EXPECT_EQ(Parsed(2, kMicrosoft).ok, 0) << "System 10 has no CASE";
   EXPECT_EQ(Parsed(1, kAdministration).ok, 0) << "4.9x has no constraints";
   EXPECT_EQ(Parsed(4, kMicrosoftAdministration).ok, 0) << "System 11 has no DEFAULT VALUES";
+  Parsed insertExecute(3, kMicrosoft);
+  EXPECT_EQ(insertExecute.info.ParseErrorPos1, 9) << "6.0 has no INSERT ... EXECUTE";
+  EXPECT_EQ(insertExecute.info.ParseErrorPos2, 16);
+  Parsed dumpTable(3, kMicrosoftAdministration);
+  EXPECT_EQ(dumpTable.info.ParseErrorPos1, 5) << "6.0 has no DUMP TABLE";
+  EXPECT_EQ(dumpTable.info.ParseErrorPos2, 6);
 }
 
 TEST(CorpusTest, PackedTextOfAParsedStatement) {

@@ -206,8 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
             "2240(K:SELECT - 9022L(I:a) - 2143(K:FROM 9023L(2144(9102(I:t) - - - - -))) - - - - - -) -) "
             "2266(K:GRANT 2214L(2217(K:SELECT)) 2215(K:ON I:v -) K:TO 9026L(I:joe) -) "
             "2267(K:REVOKE - 2214L(2217(K:UPDATE)) 2215(K:ON I:v -) K:FROM 9026L(K:PUBLIC) -)))"},
-        GoldenCase{"alter table t partition 4", "30003(K:ALTER K:TABLE I:t - 2263(I:partition C:4))"},
-        GoldenCase{"alter table t unpartition", "30003(K:ALTER K:TABLE I:t - 2264(I:unpartition))"},
         GoldenCase{
             "create nonclustered index i on t (a desc, b asc, c) with max_rows_per_page = 10, ignore_dup_key",
             "30014(2220(K:CREATE 2221(K:NONCLUSTERED) K:INDEX I:i K:ON I:t 9012(X:( 9007L(2265(I:a K:DESC) "

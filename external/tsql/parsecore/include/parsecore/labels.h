@@ -94,13 +94,20 @@
   X(FromList, 9023)                                                       \
   X(FromItem, 2144)                                                       \
   X(FromItemMicrosoft, 5525)                                              \
+  X(OptimizerHints, 2246)                                                 \
+  X(IndexHint, 2247)                                                      \
+  X(Join, 2250)                                                           \
+  X(JoinWords, 2251)                                                      \
+  X(JoinParens, 2252)                                                     \
   X(Where, 2163)                                                          \
   X(GroupBy, 2073)                                                        \
   X(GroupByAll, 2074)                                                     \
+  X(GroupByWith, 2249)                                                    \
   X(Having, 2075)                                                         \
   X(OrderBy, 2109)                                                        \
   X(OrderItem, 2106)                                                      \
   X(Compute, 2111)                                                        \
+  X(Computes, 2244)                                                       \
   X(Browse, 2114)                                                         \
   X(Aggregate, 2107)                                                      \
   /* tables and names */                                                  \
@@ -163,6 +170,7 @@
   X(Rollback, 30059)                                                      \
   X(RollbackNamed, 4064)                                                  \
   X(RollbackTrigger, 2242)                                                \
+  X(TriggerRaiserror, 2248)                                               \
   /* cursors: the 40xx labels are System 10/11's, the 45xx Microsoft's */ \
   X(DeclareCursorStatement, 30024)                                        \
   X(OpenStatement, 30050)                                                 \
@@ -170,6 +178,7 @@
   X(DeallocateStatement, 30022)                                           \
   X(FetchStatement, 30026)                                                \
   X(FetchOrientation, 2228)                                               \
+  X(CursorWords, 2245)                                                    \
   X(DeclareCursorSybase, 4020)                                            \
   X(ForUpdateSybase, 4045)                                                \
   X(ForUpdateOfSybase, 4046)                                              \

@@ -1,4 +1,4 @@
-2
+4
 alter database sales on data2 = 4 log on log2 with override for load
 alter table orders partition 8
 alter table orders unpartition
