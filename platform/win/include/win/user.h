@@ -701,6 +701,7 @@ constexpr int VK_F2 = 0x71;
 constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;
 constexpr int VK_F5 = 0x74;
+constexpr int VK_F6 = 0x75;
 constexpr int VK_F10 = 0x79;
 constexpr int VK_F12 = 0x7B;
 constexpr int VK_NUMLOCK = 0x90;
@@ -850,3 +851,4 @@ WINUSER_EXPORT uint32_t WindowPixel(HWND window, int x, int y);
 
 #include <win/menus.h>
 #include <win/clipboard.h>
+#include <win/mdi.h>

@@ -1,6 +1,7 @@
 // Showing, moving and sizing windows, the non-client area and coordinates.
 #include <win/kernel.h>
 
+#include "mdi_state.h"
 #include "user_state.h"
 
 namespace winuser {
@@ -230,6 +231,10 @@ extern "C" BOOL ShowWindow(HWND window, int command) {
       if (top && GetActiveWindow() == window && command == SW_MINIMIZE) SetActiveWindow(nullptr);
       return wasVisible;
     case SW_MAXIMIZE: {
+      if (w->exStyle & WS_EX_MDICHILD) {
+        MaximizeMdiChild(window);
+        return wasVisible;
+      }
       if (!w->maximized) {
         w->restoreRect = w->rect;
         w->maximized = true;
