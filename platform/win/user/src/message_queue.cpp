@@ -15,6 +15,9 @@
 namespace winuser {
 namespace {
 
+// Posted messages a queue holds at most, as Windows allows.
+constexpr size_t kPostedQuota = 10000;
+
 struct Queue {
   std::deque<MSG> posted;
   bool quit = false;
@@ -59,6 +62,15 @@ bool WindowMatches(HWND filter, HWND window) {
   if (!filter) return true;
   if (filter == reinterpret_cast<HWND>(-1)) return window == nullptr;
   return window == filter || IsChild(filter, window);
+}
+
+// The procedure of the timer `id` of `window` when it is `address`, else NULL.
+TIMERPROC RegisteredTimerProc(HWND window, UINT_PTR id, LPARAM address) {
+  Guard guard(Lock());
+  for (const auto& t : Timers())
+    if (t.window == window && t.id == id && t.proc && reinterpret_cast<LPARAM>(t.proc) == address)
+      return t.proc;
+  return nullptr;
 }
 
 bool Due(DWORD due, DWORD now) { return static_cast<int32_t>(now - due) >= 0; }
@@ -188,9 +200,14 @@ LRESULT CallProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
 bool PostToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   {
     Guard guard(Lock());
+    Queue& queue = QueueOf(threadId);
+    if (queue.posted.size() >= kPostedQuota) {
+      SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+      return false;
+    }
     MSG msg{window, message, wParam, lParam, GetTickCount(), {}};
     GetCursorPos(&msg.pt);
-    QueueOf(threadId).posted.push_back(msg);
+    queue.posted.push_back(msg);
   }
   WakeThread(threadId);
   return true;
@@ -274,8 +291,10 @@ extern "C" BOOL WaitMessage(void) {
 extern "C" LRESULT DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
-    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-    proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    // Only a procedure that SetTimer registered for this window and id is
+    // called; any other address in a posted WM_TIMER is never jumped to.
+    if (TIMERPROC proc = RegisteredTimerProc(msg->hwnd, msg->wParam, msg->lParam))
+      proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
   }
   if (!msg->hwnd || !Find(msg->hwnd)) return 0;

@@ -1,4 +1,6 @@
 // The table of this process's windows and their 32-bit handles.
+#include <win/kernel.h>
+
 #include <unordered_map>
 
 #include "process_channel.h"
@@ -51,6 +53,12 @@ HWND AllocateHandle(const WindowPtr& window) {
   Guard guard(Lock());
   auto& table = TheTable();
   const DWORD tag = ProcessTag();
+  // A window that other processes could not reach, or that another user's
+  // process could stand in for, is not made.
+  if (DWORD error = ChannelError()) {
+    SetLastError(error);
+    return nullptr;
+  }
   for (int tries = 0; tries < 0xFFFF; ++tries) {
     const uint32_t number = table.nextNumber;
     table.nextNumber = number == 0xFFFF ? 1 : number + 1;
