@@ -211,9 +211,12 @@ int prn_Start(HWND parent, HINSTANCE instance, LPCSTR dialogTemplate, LPCSTR tit
   }
   DOCINFO info{sizeof(DOCINFO), title, nullptr, nullptr, 0};
   if (!j.dc || StartDoc(j.dc, &info) <= 0) {
+    // The last error keeps the cause that the context or the document gave.
+    const DWORD cause = GetLastError();
     if (j.dc) DeleteDC(j.dc);
     j.dc = nullptr;
     j.open = false;
+    SetLastError(cause);
     return 0;
   }
   SetAbortProc(j.dc, AbortProc);

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <win/gdi_print.h>
 #include <win/kernel.h>
 
@@ -151,3 +152,26 @@ TEST_F(PrintJobTest, SpoolerErrorStopsTheJob) {
 }
 
 }  // namespace
+
+TEST_F(PrintJobTest, AFailedStartNamesItsCauseInTheLastError) {
+  const std::string readOnly = (dir_ / "kept.pdf").string();
+  {
+    FILE* f = fopen(readOnly.c_str(), "w");
+    fputs("kept", f);
+    fclose(f);
+  }
+  chmod(readOnly.c_str(), 0444);
+  struct Case {
+    const char* port;
+    DWORD error;
+  } cases[] = {{"/dev/null", ERROR_BAD_DEVICE},
+               {readOnly.c_str(), ERROR_ACCESS_DENIED},
+               {"/nonexistent-folder/x.pdf", ERROR_PATH_NOT_FOUND}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    SetLastError(0);
+    EXPECT_EQ(prn_Start(nullptr, nullptr, nullptr, "R", "pdf", "PDF", c.port, 0, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(prn_InitPage(), 0) << "no job is open";
+  }
+}

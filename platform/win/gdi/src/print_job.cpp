@@ -2,11 +2,16 @@
 #include "print_job.h"
 
 #include <cairo-pdf.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <win/file_links.h>
 #include <win/kernel.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +86,130 @@ std::string UniqueIn(const std::string& folder, const std::string& base) {
   return path;
 }
 
+// Temporary files of a job are named "<output>.prn-<pid>-XXXXXX".
+constexpr char kTempMark[] = ".prn-";
+
+std::string TempPathFor(const std::string& output) {
+  return output + kTempMark + std::to_string(getpid()) + "-XXXXXX";
+}
+
+// Removes the temporary files that jobs of ended processes left in `folder`.
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    const char* mark = strstr(entry->d_name, kTempMark);
+    if (!mark) continue;
+    char* end = nullptr;
+    long pid = strtol(mark + sizeof kTempMark - 1, &end, 10);
+    if (pid <= 0 || *end != '-' || strlen(end + 1) != 6 || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string path = folder + "/" + entry->d_name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+      unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// True when nobody may write the file or folder, or this process may not.
+bool IsReadOnly(const std::string& path, const struct stat& info) {
+  return (info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// The file a document goes to, with its links followed; empty (and the
+// last error naming the cause) when it must not be written: a device or any
+// other file that is not regular, a read-only file, or a folder that cannot
+// be written or does not exist.
+std::string CheckedOutput(std::string output, const char* docName) {
+  struct stat info;
+  if (IsFolder(output)) {
+    if (stat(output.c_str(), &info) != 0) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return "";
+    }
+    if (IsReadOnly(output, info)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return "";
+    }
+    output = UniqueIn(output, FileNameFor(docName));
+  }
+  output = win::FollowLinks(output);
+  if (lstat(output.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      SetLastError(S_ISDIR(info.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_DEVICE);
+      return "";
+    }
+    if (IsReadOnly(output, info)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return "";
+    }
+  } else if (errno != ENOENT) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return "";
+  }
+  std::string folder = FolderOf(output);
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return "";
+  }
+  if (IsReadOnly(folder, info)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return "";
+  }
+  return output;
+}
+
+// Copies the finished temporary file over the output in place, for an
+// output whose owner a new file could not keep.
+bool CopyInPlace(const std::string& temp, const std::string& output) {
+  int from = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  int to = open(output.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  bool ok = from >= 0 && to >= 0;
+  char chunk[65536];
+  while (ok) {
+    ssize_t n = read(from, chunk, sizeof chunk);
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = write(to, chunk, static_cast<size_t>(n)) == n;
+  }
+  if (to >= 0) ok = fsync(to) == 0 && ok, close(to);
+  if (from >= 0) close(from);
+  std::remove(temp.c_str());
+  return ok;
+}
+
+// Puts the finished temporary file in the output's place; an output that
+// exists keeps its mode and owner.
+bool Deliver(const std::string& temp, const std::string& output) {
+  int fd = open(temp.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  struct stat info;
+  if (ok && lstat(output.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) ok = false;
+    if (ok && (fchown(fd, info.st_uid, info.st_gid) != 0 || info.st_nlink > 1)) {
+      close(fd);
+      return CopyInPlace(temp, output);
+    }
+    if (ok) ok = fchmod(fd, info.st_mode & 07777) == 0;
+  }
+  close(fd);
+  if (!ok || std::rename(temp.c_str(), output.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
 PrintJob* JobOf(HDC handle, DeviceContext** out) {
   DeviceContext* dc = FindDC(handle);
   if (!dc || !dc->job) return nullptr;
@@ -102,13 +231,18 @@ void CloseSurface(DeviceContext& dc) {
 }  // namespace
 
 HDC CreatePrinterDC(LPCSTR /*driver*/, LPCSTR device, LPCSTR port, const void* /*devMode*/) {
-  if (!device || !*device) return nullptr;
+  if (!device || !*device) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return nullptr;
+  }
   char paper[64];
   GetProfileString(device, "Paper", "A4", paper, sizeof paper);
   double widthMm = 210, heightMm = 297;
-  if (!PaperSize(paper, &widthMm, &heightMm)) return nullptr;
   int dpi = static_cast<int>(GetProfileInt(device, "Resolution", 600));
-  if (dpi < 72 || dpi > 2400) return nullptr;
+  if (!PaperSize(paper, &widthMm, &heightMm) || dpi < 72 || dpi > 2400) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   auto dc = std::make_unique<DeviceContext>();
   dc->kind = DcKind::Printer;
   dc->caps.technology = DT_RASPRINTER;
@@ -145,17 +279,26 @@ int StartDoc(HDC handle, const DOCINFO* info) {
   if (!job || job->documentOpen) return SP_ERROR;
   if (Consume(Injected().startDoc)) return SP_ERROR;
   std::string output = info && info->lpszOutput ? info->lpszOutput : job->port;
+  if (output.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  output = CheckedOutput(output, info ? info->lpszDocName : nullptr);
   if (output.empty()) return SP_ERROR;
-  if (IsFolder(output)) output = UniqueIn(output, FileNameFor(info ? info->lpszDocName : nullptr));
-  std::string temp = output + ".XXXXXX";
+  RemoveStaleTemporaries(FolderOf(output));
+  std::string temp = TempPathFor(output);
   int fd = mkstemp(temp.data());
-  if (fd < 0) return SP_ERROR;
+  if (fd < 0) {
+    SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
+    return SP_ERROR;
+  }
   close(fd);
   double w = dc->caps.width * 72.0 / dc->caps.dpiX, h = dc->caps.height * 72.0 / dc->caps.dpiY;
   cairo_surface_t* pdf = cairo_pdf_surface_create(temp.c_str(), w, h);
   if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(pdf);
     std::remove(temp.c_str());
+    SetLastError(ERROR_WRITE_FAULT);
     return SP_ERROR;
   }
   if (info && info->lpszDocName)
@@ -211,7 +354,7 @@ int EndDoc(HDC handle) {
   bool ok = cairo_surface_status(dc->surface) == CAIRO_STATUS_SUCCESS;
   CloseSurface(*dc);
   job->documentOpen = false;
-  if (!ok || std::rename(job->tempPath.c_str(), job->outputPath.c_str()) != 0) {
+  if (!ok || !Deliver(job->tempPath, job->outputPath)) {
     std::remove(job->tempPath.c_str());
     job->tempPath.clear();
     return SP_OUTOFDISK;

@@ -1,5 +1,6 @@
 // Printer DCs and their documents: a PDF surface per document, written to
-// a temporary file that becomes the output file when the document ends.
+// a temporary file beside the output file that replaces it when the
+// document ends. Only regular files are written, through their links.
 #pragma once
 
 #include <win/gdi_print.h>

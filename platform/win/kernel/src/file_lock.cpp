@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <win/file_links.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +12,14 @@
 #include <cstdlib>
 
 namespace win::detail {
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
 namespace {
 
 bool WriteAll(int fd, const std::string& text) {
@@ -27,13 +36,6 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 void SyncFolder(const std::string& path) {
   int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
@@ -42,21 +44,6 @@ void SyncFolder(const std::string& path) {
 }
 
 }  // namespace
-
-std::string FollowLinks(const std::string& path) {
-  std::string current = path;
-  for (int hop = 0; hop < 40; ++hop) {
-    char target[PATH_MAX];
-    ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
-    if (n < 0) return current;
-    target[n] = 0;
-    if (target[0] == '/')
-      current = target;
-    else
-      current = FolderOf(current) + "/" + target;
-  }
-  return current;
-}
 
 LockedFile::LockedFile(const std::string& path) : path_(path) {
   // Each new attempt follows another writer's completed replacement.
@@ -153,3 +140,22 @@ int LockedFile::ReplaceInPlace(const std::string& text) {
 }
 
 }  // namespace win::detail
+
+namespace win {
+
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
+    if (n < 0) return current;
+    target[n] = 0;
+    if (target[0] == '/')
+      current = target;
+    else
+      current = detail::FolderOf(current) + "/" + target;
+  }
+  return current;
+}
+
+}  // namespace win

@@ -43,8 +43,7 @@ class LockedFile {
   struct stat stat_ {};
 };
 
-// The file a path names once its symbolic links are followed; the path
-// itself when it names no link. A missing final target is kept as named.
-std::string FollowLinks(const std::string& path);
+// The folder part of a path ("." when it has none).
+std::string FolderOf(const std::string& path);
 
 }  // namespace win::detail

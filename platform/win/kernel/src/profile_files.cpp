@@ -4,6 +4,7 @@
 // that other processes honour and replaces the file in one rename.
 #include <strings.h>
 #include <unistd.h>
+#include <win/file_links.h>
 #include <win/kernel.h>
 
 #include <cerrno>
@@ -189,7 +190,7 @@ extern "C" BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR val
     return FALSE;
   }
   std::lock_guard lock(ProfileMutex());
-  std::string path = win::detail::FollowLinks(PathOf(fileName));
+  std::string path = win::FollowLinks(PathOf(fileName));
   win::detail::LockedFile file(path);
   std::string text;
   if (!file.ok() || !file.ReadAll(text)) {
