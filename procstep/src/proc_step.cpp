@@ -10,6 +10,7 @@
 
 #include "dbg_curs.h"
 #include "dbg_misc.h"
+#include "dbg_symb.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -111,7 +112,10 @@ void FormLoadDirectory(char* out, const char* current, uint32_t result) {
   }
 }
 
-void ClearWorkingState() { Library().CurrentRecord = nullptr; }
+void ClearWorkingState() {
+  Library().CurrentRecord = nullptr;
+  ClearRegistry();
+}
 
 void AttachProcess() {
   LibraryState& library = Library();

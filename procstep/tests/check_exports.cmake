@@ -9,7 +9,10 @@ endif()
 
 set(interface
   QVdbg_OpenLibrary QVdbg_CloseLibrary QVdbg_GetRAMusage QVdbg_GetRAMbalance QVdbg_ReportLeaks
-  QVdbg_GetDLLinstance QVdbg_HPSTR_ERROR)
+  QVdbg_GetDLLinstance QVdbg_HPSTR_ERROR
+  QVdbg_EnumObjectSymbols QVdbg_EnumObjectSymbolsExact QVdbg_SetSymbolKind QVdbg_AddKindToSymbol
+  QVdbg_SubKindFromSymbol QVdbg_GetSymbolKind QVdbg_GetParamNumber QVdbg_GetNameOfRealGlobVar
+  QVdbg_Set_TR_RowCountValue QVdbg_Get_TR_RowCountValue QVdbg_SetSymbolPersistencty)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

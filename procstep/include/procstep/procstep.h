@@ -115,6 +115,36 @@ struct sQVDBG {
   int32_t CursorCount;
 };
 
+// Kind flags of a symbol.
+enum : uint32_t {
+  SYMB_LOCVAR = 0x2,          // local variable of the object
+  SYMB_GLBVAR = 0x4,          // @@-global variable
+  PARAM_DEFAULT = 0x8,        // parameter with a default value
+  PARAM_MNDTORY = 0x10,       // parameter without a default value
+  PARAM_ASSIGNED = 0x20,      // parameter that holds a value
+  PARAM_IN = 0x40,            // input parameter
+  PARAM_IN_OUT = 0x80,        // OUTPUT parameter
+  SYMB_TMP_TABLE = 0x100,     // #table
+  SYMB_CURSOR = 0x200,        // cursor
+  SYMB_EXTERN = 0x400,        // parameter name of a called procedure
+  SYMB_LOOKS_GLB = 0x800,     // name very similar to a server global variable
+  SYMB_ALTERABLE = 0x1000,    // variable passed as an EXEC argument value
+  SYMB_INVOLVED = 0x2000,     // occurs in the current step's statement
+  SYMB_EXCLUDED = 0x4000,     // does not occur in it
+  TYPE_STRING = 0x8000,       // character string
+  TYPE_BINARY = 0x10000,      // binary
+  TYPE_DATETIME = 0x20000,    // date and time
+  TYPE_TEXT = 0x40000,        // text
+  TYPE_IMAGE = 0x80000,       // image
+  CURS_WITH_LVAR = 0x100000,  // cursor declared with local variables
+  CURS_WITH_GVAR = 0x200000,  // cursor declared with global variables
+  CURS_IS_OPENED = 0x400000,  // cursor open
+  SYMB_PARAM = 0xF8,          // any of the five PARAM_* flags
+};
+
+// Commands of the symbol enumerations.
+enum : int32_t { GET_STOP = 0, GET_1ST = 1, GET_NEXT = 2 };
+
 extern "C" {
 
 // ---- library life cycle ----------------------------------------------------
@@ -140,5 +170,35 @@ PROCSTEP_EXPORT HINSTANCE QVdbg_GetDLLinstance(void);
 // The shared text "<HPSTR_ERROR>" that the symbol getters return for a
 // missing record or symbol; compare pointers with it.
 PROCSTEP_EXPORT char* QVdbg_HPSTR_ERROR(void);
+
+// ---- symbols -----------------------------------------------------------------
+// Enumerates the record's own symbols whose kind shares a flag with `mask`
+// (0: every name): GET_1ST takes a free entry (its number into *entry),
+// GET_NEXT gives the next name, null at the end; GET_STOP frees the entry and
+// gives null, or the pointer value 1 when the entry is not the record's.
+PROCSTEP_EXPORT char* QVdbg_EnumObjectSymbols(int32_t* entry, sQVDBG* record, int32_t command, uint32_t mask);
+// The same, listing the symbols whose kind holds every flag of `mask`.
+PROCSTEP_EXPORT char* QVdbg_EnumObjectSymbolsExact(int32_t* entry, sQVDBG* record, int32_t command,
+                                                   uint32_t mask);
+// Sets the kind of the symbol seen from the record: 1, or 0 without data.
+PROCSTEP_EXPORT int32_t QVdbg_SetSymbolKind(sQVDBG* record, const char* name, uint32_t kind);
+// Adds flags to the symbol's kind: 1, or 0 without data.
+PROCSTEP_EXPORT int32_t QVdbg_AddKindToSymbol(sQVDBG* record, const char* name, uint32_t kind);
+// Removes flags from the symbol's kind: 1, or 0 without data.
+PROCSTEP_EXPORT int32_t QVdbg_SubKindFromSymbol(sQVDBG* record, const char* name, uint32_t kind);
+// The symbol's kind, 0 without data.
+PROCSTEP_EXPORT uint32_t QVdbg_GetSymbolKind(sQVDBG* record, const char* name);
+// The parameter's position number, -1 without data.
+PROCSTEP_EXPORT int32_t QVdbg_GetParamNumber(sQVDBG* record, const char* name);
+// The name under which the object's table holds the @@-global (letter case
+// aside), or null.
+PROCSTEP_EXPORT char* QVdbg_GetNameOfRealGlobVar(sQVDBG* record, const char* name);
+// Sets the @@rowcount with which a fired trigger starts: 1, or 0 for a
+// negative count.
+PROCSTEP_EXPORT int32_t QVdbg_Set_TR_RowCountValue(sQVDBG* record, int32_t rowCount);
+// That @@rowcount; -2 for a null record.
+PROCSTEP_EXPORT int32_t QVdbg_Get_TR_RowCountValue(sQVDBG* record);
+// Stores the symbol's persistency flag: 1, or 0 without data.
+PROCSTEP_EXPORT int32_t QVdbg_SetSymbolPersistencty(sQVDBG* record, const char* name, int32_t persistency);
 
 }  // extern "C"
