@@ -1,10 +1,11 @@
 // Aliases of #tables and cursors that share a name with a caller's, and
 // the persistency flag of a symbol.
+#include "dbg_symb.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "dbg_misc.h"
-#include "dbg_symb.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();

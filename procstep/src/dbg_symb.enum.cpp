@@ -1,9 +1,10 @@
 // The two enumerations of an object's own symbols, each with a
 // process-wide set of ten entries.
+#include "dbg_symb.h"
+
 #include <cstring>
 
 #include "dbg_misc.h"
-#include "dbg_symb.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -41,7 +42,8 @@ bool Matches(const symbol_elt* element, uint32_t mask, MaskRule rule) {
 
 // Stops symstore's walk of the entry; a refusal records message 16.
 void StopWalk(EnumEntry& entry) {
-  if (SymStoreDLL_Enumerate_Elements(&entry.cursor, entry.table, SYMSTORE_STOP)) PROCSTEP_RECORD(kMsgCalleeFailed);
+  if (SymStoreDLL_Enumerate_Elements(&entry.cursor, entry.table, SYMSTORE_STOP))
+    PROCSTEP_RECORD(kMsgCalleeFailed);
 }
 
 char* Enumerate(MaskRule rule, int32_t* entryNo, sQVDBG* record, int32_t command, uint32_t mask) {
@@ -118,7 +120,8 @@ extern "C" char* QVdbg_EnumObjectSymbols(int32_t* entry, sQVDBG* record, int32_t
   FAULTLOG_RETURN(Enumerate(MaskRule::kAnyBit, entry, record, command, mask));
 }
 
-extern "C" char* QVdbg_EnumObjectSymbolsExact(int32_t* entry, sQVDBG* record, int32_t command, uint32_t mask) {
+extern "C" char* QVdbg_EnumObjectSymbolsExact(int32_t* entry, sQVDBG* record, int32_t command,
+                                              uint32_t mask) {
   FAULTLOG_MARK_FUNCTION("QVdbg_EnumObjectSymbolsExact()");
   FAULTLOG_RETURN(Enumerate(MaskRule::kEveryBit, entry, record, command, mask));
 }

@@ -82,7 +82,8 @@ sSYMBdata* QVdbg_Symbol_2_Data(sQVDBG* record, const char* name);
 
 // Inserts, binds, allocates, unbinds, frees and removes a symbol as the
 // flags ask: 1, or 0 (a refused request leaves the table untouched).
-int32_t QVdbg_SymbolManage(tbl_symb* table, uint32_t flags, const char* name, uint32_t kind, sSYMBdata* bindTo);
+int32_t QVdbg_SymbolManage(tbl_symb* table, uint32_t flags, const char* name, uint32_t kind,
+                           sSYMBdata* bindTo);
 
 // ---- connection registry ------------------------------------------------
 constexpr int kRegistrySize = 7;

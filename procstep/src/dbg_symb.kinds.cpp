@@ -1,13 +1,14 @@
 // The kind flags of symbols and their text form, the accessors of a
 // symbol's kind and bookkeeping numbers, the stored names of @@-globals and
 // the @@rowcount a fired trigger starts with.
+#include "dbg_symb.h"
+
 #include <bigtext/bigtext.h>
 
 #include <cstring>
 #include <string>
 
 #include "dbg_misc.h"
-#include "dbg_symb.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -25,14 +26,29 @@ struct KindName {
 
 // The order of the text form (not that of the values).
 const KindName kKindNames[] = {
-    {SYMB_LOCVAR, "SYMB_LOCVAR"},       {SYMB_GLBVAR, "SYMB_GLBVAR"},       {SYMB_PARAM, "SYMB_PARAM"},
-    {PARAM_DEFAULT, "PARAM_DEFAULT"},   {PARAM_MNDTORY, "PARAM_MNDTORY"},   {PARAM_ASSIGNED, "PARAM_ASSIGNED"},
-    {PARAM_IN, "PARAM_IN"},             {PARAM_IN_OUT, "PARAM_IN_OUT"},     {SYMB_LOOKS_GLB, "SYMB_LOOKS_GLB"},
-    {SYMB_EXTERN, "SYMB_EXTERN"},       {SYMB_ALTERABLE, "SYMB_ALTERABLE"}, {SYMB_INVOLVED, "SYMB_INVOLVED"},
-    {SYMB_EXCLUDED, "SYMB_EXCLUDED"},   {SYMB_TMP_TABLE, "SYMB_TMP_TABLE"}, {SYMB_CURSOR, "SYMB_CURSOR"},
-    {TYPE_STRING, "TYPE_STRING"},       {TYPE_BINARY, "TYPE_BINARY"},       {TYPE_DATETIME, "TYPE_DATETIME"},
-    {TYPE_TEXT, "TYPE_TEXT"},           {TYPE_IMAGE, "TYPE_IMAGE"},         {CURS_WITH_LVAR, "CURS_WITH_LVAR"},
-    {CURS_WITH_GVAR, "CURS_WITH_GVAR"}, {CURS_IS_OPENED, "CURS_IS_OPENED"},
+    {SYMB_LOCVAR, "SYMB_LOCVAR"},
+    {SYMB_GLBVAR, "SYMB_GLBVAR"},
+    {SYMB_PARAM, "SYMB_PARAM"},
+    {PARAM_DEFAULT, "PARAM_DEFAULT"},
+    {PARAM_MNDTORY, "PARAM_MNDTORY"},
+    {PARAM_ASSIGNED, "PARAM_ASSIGNED"},
+    {PARAM_IN, "PARAM_IN"},
+    {PARAM_IN_OUT, "PARAM_IN_OUT"},
+    {SYMB_LOOKS_GLB, "SYMB_LOOKS_GLB"},
+    {SYMB_EXTERN, "SYMB_EXTERN"},
+    {SYMB_ALTERABLE, "SYMB_ALTERABLE"},
+    {SYMB_INVOLVED, "SYMB_INVOLVED"},
+    {SYMB_EXCLUDED, "SYMB_EXCLUDED"},
+    {SYMB_TMP_TABLE, "SYMB_TMP_TABLE"},
+    {SYMB_CURSOR, "SYMB_CURSOR"},
+    {TYPE_STRING, "TYPE_STRING"},
+    {TYPE_BINARY, "TYPE_BINARY"},
+    {TYPE_DATETIME, "TYPE_DATETIME"},
+    {TYPE_TEXT, "TYPE_TEXT"},
+    {TYPE_IMAGE, "TYPE_IMAGE"},
+    {CURS_WITH_LVAR, "CURS_WITH_LVAR"},
+    {CURS_WITH_GVAR, "CURS_WITH_GVAR"},
+    {CURS_IS_OPENED, "CURS_IS_OPENED"},
 };
 
 char description[kDescriptionSize];
@@ -169,7 +185,8 @@ extern "C" char* QVdbg_GetNameOfRealGlobVar(sQVDBG* record, const char* name) {
   if (strncmp(name, "@@", 2) != 0) {
     PROCSTEP_RECORD(kMsgNotGlobalName);
     if (CurrentOutput())
-      Output(FormatLine("Name of erroneous symbol: '%s' from object '%s'.\r\n", name, record->ObjectName), kTraceLine);
+      Output(FormatLine("Name of erroneous symbol: '%s' from object '%s'.\r\n", name, record->ObjectName),
+             kTraceLine);
     FAULTLOG_RETURN(nullptr);
   }
   if (QVdbg_ObjectSymbolMatchTheKind(record, name, SYMB_GLBVAR)) FAULTLOG_RETURN(const_cast<char*>(name));

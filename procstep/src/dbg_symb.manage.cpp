@@ -1,6 +1,7 @@
 // The one operation through which symbols are inserted, given data, bound,
 // unbound, freed and removed.
 #include "dbg_symb.h"
+
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -12,14 +13,16 @@ namespace {
 bool Has(uint32_t flags, uint32_t bits) { return (flags & bits) != 0; }
 
 // The message of the first rule the request breaks, or -1.
-int RefusalOf(const tbl_symb* table, uint32_t flags, const char* name, uint32_t kind, const sSYMBdata* bindTo) {
+int RefusalOf(const tbl_symb* table, uint32_t flags, const char* name, uint32_t kind,
+              const sSYMBdata* bindTo) {
   if (!table) return kMsgBadArgument;
   if (!name || !*name) return kMsgBadArgument;
   if (!Has(flags, SYMB_MNG_INSERT | SYMB_MNG_KEEP | SYMB_MNG_DELETE)) return kMsgInconsistentArguments;
   if (Has(flags, SYMB_MNG_INSERT) &&
       !Has(flags, SYMB_MNG_ALLOC | SYMB_MNG_UNBOUND | SYMB_MNG_BIND | SYMB_MNG_UNBIND | SYMB_MNG_FREE))
     return kMsgInconsistentArguments;
-  if (Has(flags, SYMB_MNG_DELETE) && !Has(flags, SYMB_MNG_UNBIND | SYMB_MNG_FREE)) return kMsgInconsistentArguments;
+  if (Has(flags, SYMB_MNG_DELETE) && !Has(flags, SYMB_MNG_UNBIND | SYMB_MNG_FREE))
+    return kMsgInconsistentArguments;
   if (Has(flags, SYMB_MNG_UNBOUND) && Has(flags, SYMB_MNG_BIND)) return kMsgExclusivity;
   if (Has(flags, SYMB_MNG_BIND) && Has(flags, SYMB_MNG_ALLOC)) return kMsgExclusivity;
   if (Has(flags, SYMB_MNG_BIND) && !bindTo) return kMsgExclusivity;
@@ -31,7 +34,8 @@ int RefusalOf(const tbl_symb* table, uint32_t flags, const char* name, uint32_t 
 
 }  // namespace
 
-int32_t QVdbg_SymbolManage(tbl_symb* table, uint32_t flags, const char* name, uint32_t kind, sSYMBdata* bindTo) {
+int32_t QVdbg_SymbolManage(tbl_symb* table, uint32_t flags, const char* name, uint32_t kind,
+                           sSYMBdata* bindTo) {
   FAULTLOG_MARK_FUNCTION("QVdbg_SymbolManage()");
   const int refusal = RefusalOf(table, flags, name, kind, bindTo);
   if (refusal >= 0) PROCSTEP_RETURN_ERROR(refusal, 0);

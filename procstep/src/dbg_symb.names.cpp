@@ -1,11 +1,12 @@
 // Qualified object names split into their parts, the substitution letter
 // of an object's @@-names, and the names of the logical-table copies.
+#include "dbg_symb.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "dbg_misc.h"
-#include "dbg_symb.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();

@@ -1,9 +1,10 @@
 // The registry of the connections the debugged objects run on, each with
 // its connection-level symbol table, and the letter-case variants of names.
+#include "dbg_symb.h"
+
 #include <cctype>
 #include <cstring>
 
-#include "dbg_symb.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -96,7 +97,8 @@ char* QVdbg_EnumerateCases(const char* name) {
   for (char* c = cases.variant; *c; ++c) {
     if (!IsAsciiLetter(*c)) continue;
     const bool lower = letter < 32 && ((cases.remaining >> letter) & 1u) != 0;
-    *c = static_cast<char>(lower ? tolower(static_cast<unsigned char>(*c)) : toupper(static_cast<unsigned char>(*c)));
+    *c = static_cast<char>(lower ? tolower(static_cast<unsigned char>(*c))
+                                 : toupper(static_cast<unsigned char>(*c)));
     ++letter;
   }
   FAULTLOG_RETURN(cases.variant);

@@ -1,7 +1,8 @@
 // Finding a symbol from a debugger record: its own table, the tables of the
 // objects that called it on the same connection, and the connection's table.
-#include "dbg_misc.h"
 #include "dbg_symb.h"
+
+#include "dbg_misc.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -128,11 +129,13 @@ sSYMBdata* QVdbg_Symbol_2_Data(sQVDBG* record, const char* name) {
   if (Library().TraceFlag != 0) {
     const char* shown = name ? name : "";
     if (CurrentOutput()) {
-      Output(element ? FormatLine("Debugger (warning): Attempt to retrieve data for existing symbol '%s' which have "
-                                  "no data.\r\n",
-                                  shown)
-                     : FormatLine("Debugger (warning): Attempt to localize a non-existent symbol: '%s'.\r\n", shown),
-             kErrorLine);
+      Output(
+          element
+              ? FormatLine("Debugger (warning): Attempt to retrieve data for existing symbol '%s' which have "
+                           "no data.\r\n",
+                           shown)
+              : FormatLine("Debugger (warning): Attempt to localize a non-existent symbol: '%s'.\r\n", shown),
+          kErrorLine);
     } else {
       PROCSTEP_RECORD(element ? kMsgCalleeFailed : kMsgUnknownSymbol);
     }
