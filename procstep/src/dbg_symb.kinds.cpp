@@ -65,6 +65,17 @@ sSYMBdata* DataOf(sQVDBG* record, const char* name, bool* nullRecord) {
   return QVdbg_Symbol_2_Data(record, name);
 }
 
+// Gives the symbol's kind the value `change` makes of it: 1, or 0 without
+// data.
+template <typename Change>
+int32_t ChangeKind(sQVDBG* record, const char* name, Change change) {
+  bool nullRecord;
+  sSYMBdata* data = DataOf(record, name, &nullRecord);
+  if (!data) return 0;
+  data->KindBits = change(data->KindBits);
+  return 1;
+}
+
 }  // namespace
 
 const char* QVdbg_GetKindDescription(uint32_t kind) {
@@ -138,29 +149,17 @@ using namespace procstep;
 
 extern "C" int32_t QVdbg_SetSymbolKind(sQVDBG* record, const char* name, uint32_t kind) {
   FAULTLOG_MARK_FUNCTION("QVdbg_SetSymbolKind()");
-  bool nullRecord;
-  sSYMBdata* data = DataOf(record, name, &nullRecord);
-  if (!data) FAULTLOG_RETURN(0);
-  data->KindBits = kind;
-  FAULTLOG_RETURN(1);
+  FAULTLOG_RETURN(ChangeKind(record, name, [kind](uint32_t) { return kind; }));
 }
 
 extern "C" int32_t QVdbg_AddKindToSymbol(sQVDBG* record, const char* name, uint32_t kind) {
   FAULTLOG_MARK_FUNCTION("QVdbg_AddKindToSymbol()");
-  bool nullRecord;
-  sSYMBdata* data = DataOf(record, name, &nullRecord);
-  if (!data) FAULTLOG_RETURN(0);
-  data->KindBits |= kind;
-  FAULTLOG_RETURN(1);
+  FAULTLOG_RETURN(ChangeKind(record, name, [kind](uint32_t bits) { return bits | kind; }));
 }
 
 extern "C" int32_t QVdbg_SubKindFromSymbol(sQVDBG* record, const char* name, uint32_t kind) {
   FAULTLOG_MARK_FUNCTION("QVdbg_SubKindFromSymbol()");
-  bool nullRecord;
-  sSYMBdata* data = DataOf(record, name, &nullRecord);
-  if (!data) FAULTLOG_RETURN(0);
-  data->KindBits &= ~kind;
-  FAULTLOG_RETURN(1);
+  FAULTLOG_RETURN(ChangeKind(record, name, [kind](uint32_t bits) { return bits & ~kind; }));
 }
 
 extern "C" uint32_t QVdbg_GetSymbolKind(sQVDBG* record, const char* name) {
