@@ -467,3 +467,5 @@ WINGDI_EXPORT BOOL SetTextJustification(HDC dc, int extra, int breakCount);
 WINGDI_EXPORT int DrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
 
 }  // extern "C"
+
+#include <win/gdi_extras.h>

@@ -852,3 +852,4 @@ WINUSER_EXPORT uint32_t WindowPixel(HWND window, int x, int y);
 #include <win/menus.h>
 #include <win/clipboard.h>
 #include <win/mdi.h>
+#include <win/controls.h>

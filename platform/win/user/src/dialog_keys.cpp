@@ -1,7 +1,10 @@
-// The dialog manager's keyboard handling: Tab order, Enter and Escape.
-#include <win/dialogs.h>
+// The dialog manager's keyboard handling: Tab order, arrows within a group,
+// Enter and Escape.
+#include <win/controls.h>
 
 #include <vector>
+
+#include "control_support.h"
 
 namespace {
 
@@ -34,9 +37,32 @@ int EnterCommand(HWND dialog) {
   return HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
 }
 
-bool IsDialogKey(WPARAM key) {
+bool IsArrowKey(WPARAM key) {
+  return key == static_cast<WPARAM>(VK_LEFT) || key == static_cast<WPARAM>(VK_RIGHT) ||
+         key == static_cast<WPARAM>(VK_UP) || key == static_cast<WPARAM>(VK_DOWN);
+}
+
+// Keys the dialog manager may take; arrows only as key presses (their
+// numbers are printable characters).
+bool IsDialogKey(const MSG& msg) {
+  const WPARAM key = msg.wParam;
   return key == static_cast<WPARAM>(VK_TAB) || key == static_cast<WPARAM>(VK_RETURN) ||
-         key == static_cast<WPARAM>(VK_ESCAPE);
+         key == static_cast<WPARAM>(VK_ESCAPE) || (msg.message == WM_KEYDOWN && IsArrowKey(key));
+}
+
+bool Usable(HWND control) {
+  const DWORD style = static_cast<DWORD>(GetWindowLong(control, GWL_STYLE));
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// An arrow key moves the focus within the group; a radio button it reaches
+// is clicked.
+void MoveInGroup(HWND dialog, WPARAM key) {
+  const bool previous = key == static_cast<WPARAM>(VK_LEFT) || key == static_cast<WPARAM>(VK_UP);
+  HWND next = GetNextDlgGroupItem(dialog, GetFocus(), previous);
+  if (!next) return;
+  SetFocus(next);
+  if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessage(next, BM_CLICK, 0, 0);
 }
 
 }  // namespace
@@ -52,17 +78,39 @@ extern "C" HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   return previous ? stops[(at + stops.size() - 1) % stops.size()] : stops[(at + 1) % stops.size()];
 }
 
+extern "C" HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+  if (!dialog || !IsWindow(dialog)) return nullptr;
+  HWND from = ControlOf(dialog, control);
+  if (!from) from = GetWindow(dialog, GW_CHILD);
+  if (!from) return nullptr;
+  std::vector<HWND> group = winuser::GroupOf(from);
+  size_t at = 0;
+  for (size_t i = 0; i < group.size(); ++i)
+    if (group[i] == from) at = i;
+  for (size_t step = 1; step <= group.size(); ++step) {
+    const size_t i = previous ? (at + group.size() * 2 - step) % group.size() : (at + step) % group.size();
+    if (Usable(group[i])) return group[i];
+  }
+  return from;
+}
+
 extern "C" BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
   if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
   const bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR;
-  if (key && IsDialogKey(msg->wParam)) {
+  if (key && IsDialogKey(*msg)) {
     const LRESULT wants = SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
     const bool wantsTab = (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0;
     const bool wantsAll = (wants & DLGC_WANTALLKEYS) != 0;
-    if (msg->wParam == static_cast<WPARAM>(VK_TAB) ? !wantsTab : !wantsAll) {
+    const bool arrow = msg->message == WM_KEYDOWN && IsArrowKey(msg->wParam);
+    const bool wanted = msg->wParam == static_cast<WPARAM>(VK_TAB) ? wantsTab
+                        : arrow ? (wants & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) != 0
+                                : wantsAll;
+    if (!wanted) {
       if (msg->message == WM_CHAR) return TRUE;  // the key's character is eaten with it
-      if (msg->wParam == static_cast<WPARAM>(VK_TAB)) {
+      if (arrow) {
+        MoveInGroup(dialog, msg->wParam);
+      } else if (msg->wParam == static_cast<WPARAM>(VK_TAB)) {
         if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
       } else if (msg->wParam == static_cast<WPARAM>(VK_ESCAPE)) {
         Command(dialog, IDCANCEL);

@@ -1,6 +1,7 @@
 // Key state, focus, activation, capture, caret and cursors.
 #include "input_state.h"
 
+#include <win/icons.h>
 #include <win/kernel.h>
 
 #include <cstring>
@@ -306,7 +307,6 @@ win::CaretState win::GetCaretStateForTesting() {
 
 namespace {
 constexpr uintptr_t kCursorBase = 0x10000;
-constexpr uintptr_t kIconBase = 0x20000;
 
 bool IsSystemCursor(uintptr_t id) {
   return (id >= 32512 && id <= 32516) || (id >= 32642 && id <= 32646) || id == 32648;
@@ -319,11 +319,7 @@ extern "C" HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   return reinterpret_cast<HCURSOR>(kCursorBase + id);
 }
 
-extern "C" HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  const auto id = reinterpret_cast<uintptr_t>(name);
-  if (instance || !IS_INTRESOURCE(name) || id < 32512 || id > 32516) return nullptr;
-  return reinterpret_cast<HICON>(kIconBase + id);
-}
+extern "C" HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return win::FindIcon(instance, name); }
 
 extern "C" HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old;
