@@ -202,6 +202,7 @@ void Create(HWND combo, const CREATESTRUCT* cs) {
   c->list = CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "",
                            WS_POPUP | WS_BORDER | WS_VSCROLL | ((style & CBS_SORT) ? LBS_SORT : 0), 0, 0, 10,
                            10, combo, nullptr, instance, nullptr);
+  SendMessage(c->list, kComboListAttach, reinterpret_cast<WPARAM>(combo), 0);
   if (KindOf(combo) != CBS_DROPDOWNLIST) {
     DWORD editStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
     if (style & CBS_AUTOHSCROLL) editStyle |= ES_AUTOHSCROLL;

@@ -64,6 +64,9 @@ void DestroyState(HWND control) {
 // What a combo box's drop-down list tells the combo box when it closes:
 // wParam TRUE when an item was chosen, FALSE when the choice was cancelled.
 constexpr UINT kComboListClosed = WM_USER + 0x1000;
+// What a combo box tells its list once made: wParam is the combo box, which
+// gets the list's notifications.
+constexpr UINT kComboListAttach = WM_USER + 0x1001;
 
 // Case-blind comparison of texts as sorted lists order them.
 int CompareWithoutCase(const std::string& a, const std::string& b);

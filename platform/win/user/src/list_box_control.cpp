@@ -24,6 +24,7 @@ struct ListBox {
   int itemHeight = 16;
   bool tracking = false;
   std::vector<INT> tabStops;  // pixels; empty for the default stops
+  HWND combo = nullptr;       // the combo box of a drop-down list
 };
 
 ListBox* ListOf(HWND list) { return StateOf<ListBox>(list); }
@@ -78,8 +79,11 @@ void ShowItem(HWND list, ListBox& l, long index) {
   if (index >= l.top + visible) SetTop(list, l, index - visible + 1);
 }
 
-void Notify(HWND list, WORD code) {
-  if (IsComboList(list) || (StyleOf(list) & LBS_NOTIFY)) NotifyParent(list, code);
+void Notify(HWND list, const ListBox& l, WORD code) {
+  if (l.combo)
+    SendMessage(l.combo, WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(list));
+  else if (StyleOf(list) & LBS_NOTIFY)
+    NotifyParent(list, code);
 }
 
 // A selection the user made: shown, and LBN_SELCHANGE when it changed.
@@ -90,7 +94,7 @@ void Choose(HWND list, ListBox& l, long index) {
   if (index == l.selection) return;
   l.selection = index;
   Changed(list, l);
-  Notify(list, LBN_SELCHANGE);
+  Notify(list, l, LBN_SELCHANGE);
 }
 
 long ItemAt(const ListBox& l, int y, int itemHeight) {
@@ -184,8 +188,8 @@ void MeasureFont(HWND list, ListBox& l) {
   l.itemHeight = std::max<int>(1, metrics.tmHeight);
 }
 
-void Close(HWND list, bool chosen) {
-  if (HWND combo = GetParent(list)) SendMessage(combo, kComboListClosed, chosen ? TRUE : FALSE, 0);
+void Close(const ListBox& l, bool chosen) {
+  if (l.combo) SendMessage(l.combo, kComboListClosed, chosen ? TRUE : FALSE, 0);
 }
 
 void KeyDown(HWND list, ListBox& l, WPARAM key) {
@@ -211,10 +215,10 @@ void KeyDown(HWND list, ListBox& l, WPARAM key) {
       Choose(list, l, Count(l) - 1);
       break;
     case VK_RETURN:
-      if (IsComboList(list)) Close(list, true);
+      if (IsComboList(list)) Close(l, true);
       break;
     case VK_ESCAPE:
-      if (IsComboList(list)) Close(list, false);
+      if (IsComboList(list)) Close(l, false);
       break;
     default:
       break;
@@ -283,11 +287,11 @@ LRESULT ListMessage(HWND list, ListBox& l, UINT message, WPARAM wParam, LPARAM l
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       InvalidateRect(list, nullptr, TRUE);
-      Notify(list, LBN_SETFOCUS);
+      Notify(list, l, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       InvalidateRect(list, nullptr, TRUE);
-      Notify(list, LBN_KILLFOCUS);
+      Notify(list, l, LBN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN:
       KeyDown(list, l, wParam);
@@ -297,7 +301,7 @@ LRESULT ListMessage(HWND list, ListBox& l, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_LBUTTONDOWN:
       if (IsComboList(list) && !Inside(list, lParam)) {
-        Close(list, false);
+        Close(l, false);
         return 0;
       }
       if (!IsComboList(list)) SetFocus(list);
@@ -316,17 +320,20 @@ LRESULT ListMessage(HWND list, ListBox& l, UINT message, WPARAM wParam, LPARAM l
       if (!l.tracking) return 0;
       l.tracking = false;
       if (!IsComboList(list)) ReleaseCapture();
-      if (IsComboList(list)) Close(list, Inside(list, lParam));
+      if (IsComboList(list)) Close(l, Inside(list, lParam));
       return 0;
     }
     case WM_CAPTURECHANGED:
       l.tracking = false;
       return 0;
     case WM_LBUTTONDBLCLK:
-      Notify(list, LBN_DBLCLK);
+      Notify(list, l, LBN_DBLCLK);
       return 0;
     case WM_VSCROLL:
       Scroll(list, l, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+      return 0;
+    case kComboListAttach:
+      l.combo = reinterpret_cast<HWND>(wParam);
       return 0;
     case LB_ADDSTRING:
       return Insert(list, l, -1, reinterpret_cast<const char*>(lParam));
