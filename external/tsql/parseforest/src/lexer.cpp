@@ -106,12 +106,14 @@ class Lexer {
         ++pendingComments;
         continue;
       }
-      Token token;
+      // Made in place: a token copied through the stack costs more than its lexing.
+      Token& token = result.tokens.emplace_back();
       token.start = at_;
       if (!Next(token)) {
         result.ok = false;
         result.errorAt = nulAt_ ? at_ : token.start;
         result.error = nulAt_ ? kNulInside : "string or name not closed";
+        result.tokens.pop_back();
         break;
       }
       token.end = at_;
@@ -119,7 +121,6 @@ class Lexer {
       token.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
       token.commentCount = pendingComments;
       pendingComments = 0;
-      result.tokens.push_back(token);
     }
     Token end;
     end.start = end.end = at_;
