@@ -114,8 +114,11 @@ bool DeclareCursor(TSQL_ELT* node) {
   return state.cursorOptionFound || AddMessageAtFirstLeaf(kMsgW41, node);
 }
 
+// Room for the written option word of an EXECUTE.
+constexpr size_t kOptionTextBytes = 2048;
+
 void ExecuteOption(TSQL_ELT* option) {
-  std::vector<char> text(2048, '\0');
+  std::vector<char> text(kOptionTextBytes, '\0');
   WriteTreeText(Son(option, 1), text.data(), text.size());
   if (_hstricmp(text.data(), "RECOMPILE") == 0) {
     SetMessage(kMsgW67, TreeWalkDLL_Find1stLeaf(option));
