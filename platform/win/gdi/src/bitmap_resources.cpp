@@ -1,6 +1,7 @@
 // Bitmap resources of modules and LoadBitmap.
 #include <strings.h>
 #include <win/bitmap_resources.h>
+#include <win/resources.h>
 
 #include <map>
 #include <mutex>
@@ -32,6 +33,7 @@ void win::RegisterBitmaps(HINSTANCE module, const BitmapResource* entries, size_
   auto& list = Resources()[module];
   for (size_t i = 0; i < count; ++i) {
     const BitmapResource& entry = entries[i];
+    win::NoteResource(module, RT_BITMAP, entry.name ? entry.name : MAKEINTRESOURCE(entry.id));
     std::erase_if(list, [&](const BitmapResource& old) {
       return entry.name ? Matches(old, entry.name)
                         : Matches(old, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(entry.id)));

@@ -1,9 +1,17 @@
 // The kernel part of the Windows layer: modules and their string tables,
 // message boxes, moveable global memory, the tick clock, processes and
-// profile (INI) files.
+// profile (INI) files; files, text formatting, the wall clock, version
+// information and resources come with it.
 #pragma once
 
+#include <win/error_codes.h>
+#include <win/files.h>
+#include <win/formatting.h>
+#include <win/process.h>
+#include <win/resources.h>
 #include <win/types.h>
+#include <win/version_info.h>
+#include <win/wall_clock.h>
 #include <winkernel/winkernel_export.h>
 
 #include <cstdarg>

@@ -56,8 +56,12 @@ WINKERNEL_EXPORT HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD proc
 // process has already ended.
 WINKERNEL_EXPORT BOOL TerminateProcess(HANDLE process, UINT exitCode);
 
-// Closes a process or thread handle; the process itself runs on.
+// Closes a process, thread or file handle; a process itself runs on.
 WINKERNEL_EXPORT BOOL CloseHandle(HANDLE object);
+
+// Ends the calling process with `exitCode`. While an exit hook is installed
+// the hook receives the code instead and ExitProcess returns.
+WINKERNEL_EXPORT void ExitProcess(UINT exitCode);
 
 }  // extern "C"
 
@@ -80,5 +84,10 @@ WINKERNEL_EXPORT HANDLE OpenProcessStartedAt(DWORD processId, uint64_t startTime
 // arguments one after another, each zero-ended, and returns their count;
 // -1 when `size` is too small.
 WINKERNEL_EXPORT int SplitCommandLine(LPCSTR commandLine, LPSTR buffer, size_t size);
+
+// Receives the code of every ExitProcess call instead of the process ending.
+using ExitProcessHook = void (*)(void* context, UINT exitCode);
+// Installs a hook (NULL removes it); returns the previous one.
+WINKERNEL_EXPORT ExitProcessHook SetExitProcessHook(ExitProcessHook hook, void* context);
 
 }  // namespace win

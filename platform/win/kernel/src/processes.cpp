@@ -14,25 +14,31 @@
 #include <thread>
 #include <vector>
 
+#include "file_entries.h"
+#include "live_handles.h"
+
 extern char** environ;
 
 namespace {
 
 // What a process handle points to: the process's id and start time.
 struct ProcessHandle {
-  uint32_t magic;
   DWORD processId;
   uint64_t startTime;
 };
-constexpr uint32_t kProcessMagic = 0x50524F43;  // "PROC"
 
-ProcessHandle* AsProcess(HANDLE handle) {
-  auto* process = static_cast<ProcessHandle*>(handle);
-  return process && process->magic == kProcessMagic ? process : nullptr;
+// The handles not yet closed; anything else is no process handle.
+win::detail::LiveHandles<ProcessHandle>& Live() {
+  static auto* live = new win::detail::LiveHandles<ProcessHandle>();
+  return *live;
 }
 
+ProcessHandle* AsProcess(HANDLE handle) { return Live().Find(handle); }
+
 HANDLE NewProcessHandle(DWORD processId, uint64_t startTime) {
-  return new ProcessHandle{kProcessMagic, processId, startTime};
+  auto* process = new ProcessHandle{processId, startTime};
+  Live().Add(process);
+  return process;
 }
 
 std::vector<std::string> SplitArguments(const char* line) {
@@ -211,12 +217,13 @@ extern "C" BOOL TerminateProcess(HANDLE process, UINT) {
 }
 
 extern "C" BOOL CloseHandle(HANDLE object) {
+  if (win::detail::CloseFileHandle(object)) return TRUE;
   ProcessHandle* process = AsProcess(object);
   if (!process) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  process->magic = 0;
+  Live().Remove(process);
   delete process;
   return TRUE;
 }

@@ -66,6 +66,7 @@ void RegisterDialogTemplates(HINSTANCE module, const std::vector<DialogTemplate>
   auto& entries = registry.modules[module];
   for (const DialogTemplate& dialog : templates) {
     if (!dialog.name) continue;
+    win::NoteResource(module, RT_DIALOG, dialog.name);
     TemplateKey key = KeyOf(dialog.name);
     std::erase_if(entries, [&](const auto& entry) { return SameKey(entry.first, key); });
     DialogTemplate copy = dialog;
@@ -79,6 +80,7 @@ void UnregisterDialogTemplates(HINSTANCE module) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> guard(registry.lock);
   registry.modules.erase(module);
+  win::ForgetResources(module, RT_DIALOG);
 }
 
 }  // namespace win
