@@ -36,10 +36,13 @@ std::string Trim(const std::string& text) {
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
+// A bare name is the Windows directory's file of that name without regard
+// to case ("QV.ini" finds "qv.ini"); a new file gets the name as given.
 std::string PathOf(LPCSTR fileName) {
-  std::string name = fileName ? fileName : "win.ini";
+  std::string name = win::NativePath(fileName ? fileName : "win.ini");
   if (name.find('/') != std::string::npos) return name;
-  return std::string(win::WindowsDirectory()) + "/" + name;
+  const std::string existing = win::FindNameIgnoringCase(win::WindowsDirectory(), name);
+  return std::string(win::WindowsDirectory()) + "/" + (existing.empty() ? name : existing);
 }
 
 // A parsed line: a section header, a key line, or anything else.
