@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace wingdi {
 namespace {
@@ -60,6 +61,40 @@ bool PaperSize(const char* name, double* width, double* height) {
     return true;
   }
   return false;
+}
+
+// Paper, orientation and resolution of a DEVMODE, each field only when
+// dmFields names it, it lies within dmSize and its value makes sense.
+void ApplyDevMode(const DEVMODE& mode, double* widthMm, double* heightMm, int* dpi) {
+  auto holds = [&](const void* field, size_t size, DWORD flag) {
+    const size_t end =
+        static_cast<size_t>(static_cast<const char*>(field) - reinterpret_cast<const char*>(&mode)) + size;
+    return end <= mode.dmSize && (mode.dmFields & flag);
+  };
+  if (!holds(&mode.dmFields, sizeof mode.dmFields, ~0u)) return;
+  struct PaperCode {
+    short code;
+    const char* name;
+  };
+  static const PaperCode kCodes[] = {{DMPAPER_LETTER, "Letter"},
+                                     {DMPAPER_LEGAL, "Legal"},
+                                     {DMPAPER_A3, "A3"},
+                                     {DMPAPER_A4, "A4"},
+                                     {DMPAPER_A5, "A5"}};
+  if (holds(&mode.dmPaperSize, sizeof mode.dmPaperSize, DM_PAPERSIZE))
+    for (const PaperCode& paper : kCodes)
+      if (paper.code == mode.dmPaperSize) PaperSize(paper.name, widthMm, heightMm);
+  if (holds(&mode.dmPaperLength, sizeof mode.dmPaperLength, DM_PAPERLENGTH) && mode.dmPaperLength >= 100)
+    *heightMm = mode.dmPaperLength / 10.0;
+  if (holds(&mode.dmPaperWidth, sizeof mode.dmPaperWidth, DM_PAPERWIDTH) && mode.dmPaperWidth >= 100)
+    *widthMm = mode.dmPaperWidth / 10.0;
+  if (holds(&mode.dmOrientation, sizeof mode.dmOrientation, DM_ORIENTATION) &&
+      mode.dmOrientation == DMORIENT_LANDSCAPE && *widthMm < *heightMm)
+    std::swap(*widthMm, *heightMm);
+  if (holds(&mode.dmPrintQuality, sizeof mode.dmPrintQuality, DM_PRINTQUALITY) && mode.dmPrintQuality > 0)
+    *dpi = mode.dmPrintQuality;
+  else if (holds(&mode.dmYResolution, sizeof mode.dmYResolution, DM_YRESOLUTION) && mode.dmYResolution > 0)
+    *dpi = mode.dmYResolution;
 }
 
 bool IsFolder(const std::string& path) {
@@ -230,7 +265,7 @@ void CloseSurface(DeviceContext& dc) {
 
 }  // namespace
 
-HDC CreatePrinterDC(LPCSTR /*driver*/, LPCSTR device, LPCSTR port, const void* /*devMode*/) {
+HDC CreatePrinterDC(LPCSTR /*driver*/, LPCSTR device, LPCSTR port, const void* devMode) {
   if (!device || !*device) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return nullptr;
@@ -239,7 +274,12 @@ HDC CreatePrinterDC(LPCSTR /*driver*/, LPCSTR device, LPCSTR port, const void* /
   GetProfileString(device, "Paper", "A4", paper, sizeof paper);
   double widthMm = 210, heightMm = 297;
   int dpi = static_cast<int>(GetProfileInt(device, "Resolution", 600));
-  if (!PaperSize(paper, &widthMm, &heightMm) || dpi < 72 || dpi > 2400) {
+  if (!PaperSize(paper, &widthMm, &heightMm)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (devMode) ApplyDevMode(*static_cast<const DEVMODE*>(devMode), &widthMm, &heightMm, &dpi);
+  if (dpi < 72 || dpi > 2400) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

@@ -5,10 +5,12 @@
 // document gets its own file named after the document. The profile section
 // named after the device may give "Paper" (A3, A4, A5, Letter, Legal, or
 // "<width>x<height>" in millimetres) and "Resolution" (dots per inch); the
-// defaults are A4 and 600. The file appears when the document ends; an
-// aborted document leaves no file.
+// defaults are A4 and 600. A DEVMODE given to CreateDC overrides them with
+// its paper size (or length and width), orientation and print quality. The
+// file appears when the document ends; an aborted document leaves no file.
 #pragma once
 
+#include <win/devmode.h>
 #include <win/gdi.h>
 
 struct DOCINFO {
