@@ -53,6 +53,8 @@ constexpr SystemMessage kSystemMessages[] = {
     {206, "The filename or extension is too long."},
     {317, "The system cannot find message text for message number 0x%1 in the message file for %2."},
     {1117, "The request could not be performed because of an I/O device error."},
+    {1200, "The specified device name is invalid."},
+    {1801, "The printer name is invalid."},
     {1812, "The specified image file did not contain a resource section."},
     {1813, "The specified resource type cannot be found in the image file."},
     {1814, "The specified resource name cannot be found in the image file."},
