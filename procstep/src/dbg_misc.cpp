@@ -32,11 +32,11 @@ struct ReportState {
   char traceLine[kTraceLineSize] = {};
 };
 
-// Never destroyed: the closing forced at unload still reports through it.
-ReportState& Report() {
-  static auto* state = new ReportState;
-  return *state;
-}
+// Trivially destructible, so never destroyed: the closing forced at unload
+// still reports through it.
+constinit ReportState report;
+
+ReportState& Report() { return report; }
 
 const char* OrNone(const char* text) { return text ? text : "<none>"; }
 

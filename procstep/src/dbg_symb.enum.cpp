@@ -29,10 +29,9 @@ struct EnumSet {
 
 enum class MaskRule { kAnyBit, kEveryBit };
 
-EnumSet& SetOf(MaskRule rule) {
-  static auto* sets = new EnumSet[2];
-  return sets[rule == MaskRule::kAnyBit ? 0 : 1];
-}
+constinit EnumSet sets[2];
+
+EnumSet& SetOf(MaskRule rule) { return sets[rule == MaskRule::kAnyBit ? 0 : 1]; }
 
 bool Matches(const symbol_elt* element, uint32_t mask, MaskRule rule) {
   if (mask == 0) return true;
@@ -97,16 +96,17 @@ char* Enumerate(MaskRule rule, int32_t* entryNo, sQVDBG* record, int32_t command
     return nullptr;
   }
   if (entry.finished) return nullptr;
-  for (;;) {
-    symbol_elt* element = SymStoreDLL_Enumerate_Elements(&entry.cursor, entry.table, symstoreCommand);
-    symstoreCommand = SYMSTORE_NEXT;
-    if (!element) {
-      StopWalk(entry);
-      entry.finished = 1;
-      return nullptr;
-    }
-    if (Matches(element, mask, rule)) return element->name;
-  }
+  // The walk runs on locals; the entry gets its cursor back at the end.
+  tbl_symb* const table = entry.table;
+  int32_t cursor = entry.cursor;
+  symbol_elt* element = SymStoreDLL_Enumerate_Elements(&cursor, table, symstoreCommand);
+  while (element && !Matches(element, mask, rule))
+    element = SymStoreDLL_Enumerate_Elements(&cursor, table, SYMSTORE_NEXT);
+  entry.cursor = cursor;
+  if (element) return element->name;
+  StopWalk(entry);
+  entry.finished = 1;
+  return nullptr;
 }
 
 }  // namespace

@@ -79,10 +79,11 @@ void DumpLeaks(int number, int32_t handler) {
 
 }  // namespace
 
-LibraryState& Library() {
-  static auto* state = new LibraryState;
-  return *state;
-}
+// Trivially destructible, so never destroyed: the closing forced at unload
+// finds it alive.
+constinit LibraryState library;
+
+LibraryState& Library() { return library; }
 
 HINSTANCE Module() {
   static HINSTANCE module = win::ModuleFromAddress(reinterpret_cast<const void*>(&QVdbg_OpenLibrary));

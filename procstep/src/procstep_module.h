@@ -49,8 +49,8 @@ constexpr int32_t kNoHandler = -1;
 // Size of LoadDirectory, terminator included.
 constexpr size_t kDirectorySize = 260;
 
-// The per-process library state. It lives on the heap and is never
-// destroyed, so that the forced closing at unload finds it alive.
+// The per-process library state. It is trivially destructible and so never
+// destroyed: the forced closing at unload finds it alive.
 struct LibraryState {
   int32_t AttachCount = 0;
   HINSTANCE InstanceHandle = nullptr;
