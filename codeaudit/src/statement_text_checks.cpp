@@ -34,37 +34,59 @@ bool ReservedRaiserror(const char* occurrence, int32_t limit) {
   return number < limit;
 }
 
+// RAISERROR with a number below `limit` is an error of the code.
+bool ReservedRaiserrorAt(const char* occurrence, int32_t limit, unsigned id, int32_t line, int32_t column) {
+  if (!ReservedRaiserror(occurrence, limit)) return true;
+  if (!AddMessageAt(id, line, column)) return false;
+  CountError();
+  return true;
+}
+
+// A check kind: either a message at the occurrence, or a check of its own.
+struct TextCheck {
+  int32_t kind;
+  unsigned message;
+  bool (*check)(const char* occurrence, int32_t line, int32_t column);
+};
+
+const TextCheck kTextChecks[] = {
+    {1, kMsgW54, nullptr},
+    {3, kMsgW61, nullptr},
+    {4, kMsgW57, nullptr},
+    {5, kMsgW52, nullptr},
+    {6, kMsgW62, nullptr},
+    {7, 0,
+     [](const char* occurrence, int32_t line, int32_t column) {
+       return !DiskWord(occurrence, 11, "REINIT") || AddMessageAt(kMsgW49, line, column);
+     }},
+    {8, kMsgW40, nullptr},
+    {10, 0,
+     [](const char* occurrence, int32_t line, int32_t column) {
+       return !DiskWord(occurrence, 13, "UNMIRROR") || AddMessageAt(kMsgW50, line, column);
+     }},
+    {11, 0,
+     [](const char* occurrence, int32_t line, int32_t column) {
+       return std::strlen(occurrence) < 18 || _hstrnicmp(occurrence + 17, "OVERRIDE", 8) != 0 ||
+              AddMessageAt(kMsgW91, line, column);
+     }},
+    {13, 0,
+     [](const char* occurrence, int32_t line, int32_t column) {
+       return ReservedRaiserrorAt(occurrence, 20000, kMsgE84Sybase, line, column);
+     }},
+    {36, 0,
+     [](const char* occurrence, int32_t line, int32_t column) {
+       return ReservedRaiserrorAt(occurrence, 50000, kMsgE84Microsoft, line, column);
+     }},
+};
+
+// Runs the check of the kind; a kind without a check passes.
 bool CheckText(int32_t kind, const char* occurrence, int32_t line, int32_t column) {
-  switch (kind) {
-    case 1:
-      return AddMessageAt(kMsgW54, line, column);
-    case 3:
-      return AddMessageAt(kMsgW61, line, column);
-    case 4:
-      return AddMessageAt(kMsgW57, line, column);
-    case 5:
-      return AddMessageAt(kMsgW52, line, column);
-    case 6:
-      return AddMessageAt(kMsgW62, line, column);
-    case 7:
-      return !DiskWord(occurrence, 11, "REINIT") || AddMessageAt(kMsgW49, line, column);
-    case 10:
-      return !DiskWord(occurrence, 13, "UNMIRROR") || AddMessageAt(kMsgW50, line, column);
-    case 11:
-      return std::strlen(occurrence) < 18 || _hstrnicmp(occurrence + 17, "OVERRIDE", 8) != 0 ||
-             AddMessageAt(kMsgW91, line, column);
-    case 8:
-      return AddMessageAt(kMsgW40, line, column);
-    case 13:
-    case 36: {
-      if (!ReservedRaiserror(occurrence, kind == 13 ? 20000 : 50000)) return true;
-      if (!AddMessageAt(kind == 13 ? kMsgE84Sybase : kMsgE84Microsoft, line, column)) return false;
-      CountError();
-      return true;
-    }
-    default:
-      return true;
+  for (const TextCheck& entry : kTextChecks) {
+    if (entry.kind != kind) continue;
+    return entry.check != nullptr ? entry.check(occurrence, line, column)
+                                  : AddMessageAt(entry.message, line, column);
   }
+  return true;
 }
 
 }  // namespace
