@@ -284,6 +284,7 @@ int GetDeviceCaps(HDC handle, int index) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return 0;
   const Caps& c = dc->caps;
+  if (auto it = c.overrides.find(index); it != c.overrides.end()) return it->second;
   switch (index) {
     case DRIVERVERSION:
       return 0x400;

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct Caps {
   int dpiY = 96;
   int bitsPerPixel = 32;
   int planes = 1;
+  // GetDeviceCaps answers set by tests, by index.
+  std::map<int, int> overrides;
 };
 
 // The state that SaveDC keeps and RestoreDC brings back.

@@ -599,7 +599,7 @@ LRESULT EditMessage(HWND edit, Edit& e, UINT message, WPARAM wParam, LPARAM lPar
         PutEditTextOnClipboard(edit, e.text.text().substr(e.selStart(), e.selEnd() - e.selStart()));
       return 0;
     case WM_CUT:
-      if (ReadOnly(edit)) return 0;
+      if (ReadOnly(edit) || (StyleOf(edit) & ES_PASSWORD)) return 0;
       SendMessage(edit, WM_COPY, 0, 0);
       if (e.anchor != e.caret) ReplaceSelection(edit, e, "", true, true);
       return 0;

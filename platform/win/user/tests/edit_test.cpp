@@ -1,6 +1,8 @@
 // Edit controls: typing and keys, selection, the text limit, read-only and
 // password styles, multi-line lines, undo and notifications.
+#include <win/clipboard.h>
 #include <win/controls.h>
+#include <win/kernel.h>
 
 #include <algorithm>
 #include <cstring>
@@ -171,6 +173,47 @@ TEST_F(Edits, PasswordEditDrawsStarsAndKeepsItsText) {
   EXPECT_GT(differs, 0);
   (void)plain;
   (void)shown;
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return "<busy>";
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(static_cast<HGLOBAL>(block)));
+    GlobalUnlock(static_cast<HGLOBAL>(block));
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST_F(Edits, CutCopyAndPasteGoThroughTheClipboardButNeverAPassword) {
+  HWND edit = Make("Edit", "copy me", 0, 10, 10, 200, 24, 16);
+  SendMessage(edit, EM_SETSEL, 0, 4);
+  SendMessage(edit, WM_CHAR, 3, 0);  // Ctrl+C
+  EXPECT_EQ(ClipboardText(), "copy");
+  SendMessage(edit, EM_SETSEL, 4, 7);
+  SendMessage(edit, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(edit), "copy");
+  EXPECT_EQ(ClipboardText(), " me");
+  SendMessage(edit, EM_SETSEL, 0, 0);
+  SendMessage(edit, WM_CHAR, 22, 0);  // Ctrl+V
+  EXPECT_EQ(Text(edit), " mecopy");
+
+  HWND secret = Make("Edit", "hunter2", ES_PASSWORD, 10, 40, 200, 24, 17);
+  SendMessage(secret, EM_SETSEL, 0, -1);
+  SendMessage(secret, WM_COPY, 0, 0);
+  SendMessage(secret, WM_CHAR, 3, 0);
+  SendMessage(secret, WM_CUT, 0, 0);  // a cut of a password deletes nothing either
+  EXPECT_EQ(ClipboardText(), " me");
+  EXPECT_EQ(Text(secret), "hunter2");
+
+  HWND readOnly = Make("Edit", "fixed", ES_READONLY, 10, 70, 200, 24, 18);
+  SendMessage(readOnly, EM_SETSEL, 0, -1);
+  SendMessage(readOnly, WM_PASTE, 0, 0);
+  SendMessage(readOnly, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(readOnly), "fixed");
+  SendMessage(readOnly, WM_COPY, 0, 0);  // copying out of a read-only edit is fine
+  EXPECT_EQ(ClipboardText(), "fixed");
 }
 
 TEST_F(Edits, DialogItemNumbers) {
