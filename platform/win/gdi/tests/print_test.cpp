@@ -4,6 +4,7 @@
 #include <win/gdi_print.h>
 #include <win/gdi_surface.h>
 #include <win/kernel.h>
+#include <win/testing/command_output.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,13 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  char buffer[512];
-  while (pipe && fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
-}
+using win::testing::CommandOutput;
 
 class PrintTest : public ::testing::Test {
  protected:
@@ -55,10 +50,10 @@ TEST_F(PrintTest, PrinterDCWritesAPdfWithPagesOfThePapersSize) {
   ASSERT_GT(EndDoc(dc), 0);
   EXPECT_EQ(std::string(win::LastPrintedFile(dc)), out);
   DeleteDC(dc);
-  std::string pdfinfo = RunCommand("pdfinfo '" + out + "'");
+  std::string pdfinfo = CommandOutput("pdfinfo '" + out + "'");
   EXPECT_NE(pdfinfo.find("Pages:           2\n"), std::string::npos) << pdfinfo;
   EXPECT_NE(pdfinfo.find("595.2 x 841.8 pts"), std::string::npos) << pdfinfo;
-  EXPECT_NE(RunCommand("pdftotext '" + out + "' -").find("Hello printer"), std::string::npos);
+  EXPECT_NE(CommandOutput("pdftotext '" + out + "' -").find("Hello printer"), std::string::npos);
 }
 
 TEST_F(PrintTest, PaperAndResolutionComeFromThePrintersEntry) {
