@@ -1,7 +1,9 @@
 // The process's CT-Library context, its message callbacks and the two
 // handlers they feed.
+#include <sys/socket.h>
 #include <win/kernel.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -43,12 +45,34 @@ CS_RETCODE ServerMessage(CS_CONTEXT*, CS_CONNECTION* connection, CS_SERVERMSG* m
   return CS_SUCCEED;
 }
 
+// True when the wait that began at `started` has lasted `seconds` (> 0).
+bool RanOut(std::chrono::steady_clock::time_point started, int seconds) {
+  return seconds > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(seconds);
+}
+
 // Client-library messages: a lost connection becomes a read error, a
 // message during a login is left to dbconnect, the rest passes through.
+// The read timer runs out every second: a wait goes on (calling the idle
+// function) until its time limit.
 CS_RETCODE ClientMessage(CS_CONTEXT*, CS_CONNECTION* connection, CS_CLIENTMSG* message) {
   DBPROCESS* dbproc = ProcessOf(connection);
-  if (dbproc && !dbproc->command) return CS_SUCCEED;  // still logging in
-  if (message->msgnumber == kReadTimedOut) {          // the read timer ran out: keep waiting
+  if (dbproc && !dbproc->command) {  // still logging in
+    if (message->msgnumber == kReadTimedOut && !g_loginTimedOut &&
+        RanOut(dbproc->waitStarted, g_loginSeconds)) {
+      // The read then ends at once and the login fails.
+      g_loginTimedOut = true;
+      CutLogin();
+    }
+    return CS_SUCCEED;
+  }
+  if (message->msgnumber == kReadTimedOut) {
+    if (dbproc && !dbproc->dead && RanOut(dbproc->waitStarted, g_requestSeconds)) {
+      // The connection is closed under the read, which then fails.
+      ReportError(dbproc, EXTIME, SYBETIME, "SQL Server connection timed out.");
+      dbproc->dead = true;
+      if (dbproc->socket >= 0) shutdown(dbproc->socket, SHUT_RDWR);
+      return CS_SUCCEED;
+    }
     if (dbproc) CallIdle(dbproc);
     return CS_SUCCEED;
   }
@@ -94,6 +118,9 @@ bool Start() {
 }  // namespace
 
 int g_loginServerErrors = 0;
+bool g_loginTimedOut = false;
+int g_loginSeconds = 60;
+int g_requestSeconds = 0;
 
 CS_CONTEXT* Context() {
   if (!g_context && !g_startFailed) g_startFailed = !Start();

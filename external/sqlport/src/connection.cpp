@@ -55,6 +55,10 @@ int FindLoginSocket(const std::set<int>& before, const std::string& server) {
   return appeared.size() == 1 ? appeared[0] : -1;
 }
 
+// The sockets open before the running login and its server's name.
+std::set<int> g_socketsBeforeLogin;
+std::string g_loginServer;
+
 bool SetText(CS_CONNECTION* connection, CS_INT property, const char* text) {
   if (!text) return true;
   return ct_con_props(connection, CS_SET, property, const_cast<char*>(text), CS_NULLTERM, nullptr) ==
@@ -62,6 +66,11 @@ bool SetText(CS_CONNECTION* connection, CS_INT property, const char* text) {
 }
 
 }  // namespace
+
+void CutLogin() {
+  int fd = FindLoginSocket(g_socketsBeforeLogin, g_loginServer);
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
 
 bool RefuseDead(DBPROCESS* dbproc) {
   if (dbproc && !CheckDead(dbproc)) return false;
@@ -128,19 +137,25 @@ DBPROCESS* dbconnect(const char* server, const char* user, const char* password,
       SetText(dbproc->connection, CS_USERNAME, user) && SetText(dbproc->connection, CS_PASSWORD, password) &&
       SetText(dbproc->connection, CS_APPNAME, application) && SetText(dbproc->connection, CS_HOSTNAME, host);
   std::set<int> before = OpenSockets();
+  g_socketsBeforeLogin = before;
+  g_loginServer = server;
   int loginErrors = 0;
   CS_RETCODE connected = CS_FAIL;
   if (set) {
     // Server errors during the login go to the handler as they come; the
     // count tells a refused login from an unreachable server.
     g_loginServerErrors = 0;
+    g_loginTimedOut = false;
+    dbproc->waitStarted = std::chrono::steady_clock::now();
     connected = ct_connect(dbproc->connection, const_cast<char*>(server), CS_NULLTERM);
     loginErrors = g_loginServerErrors;
     // The login is done: the library's copy of the password goes.
     ct_con_props(dbproc->connection, CS_SET, CS_PASSWORD, const_cast<char*>(""), 0, nullptr);
   }
   if (connected != CS_SUCCEED || ct_cmd_alloc(dbproc->connection, &dbproc->command) != CS_SUCCEED) {
-    if (loginErrors > 0)
+    if (g_loginTimedOut)
+      ReportError(nullptr, EXTIME, SYBETIME, "SQL Server connection timed out.");
+    else if (loginErrors > 0)
       ReportError(nullptr, EXUSER, SYBEPWD, "Login incorrect.");
     else
       ReportError(nullptr, EXCOMM, SYBECONN,
@@ -158,7 +173,8 @@ void dbdisconnect(DBPROCESS* dbproc) {
   if (!dbproc) return;
   if (!dbproc->dead) sqlport::DiscardPending(dbproc);
   if (dbproc->command) ct_cmd_drop(dbproc->command);
-  if (ct_close(dbproc->connection, CS_UNUSED) != CS_SUCCEED) ct_close(dbproc->connection, CS_FORCE_CLOSE);
+  if (dbproc->dead || ct_close(dbproc->connection, CS_UNUSED) != CS_SUCCEED)
+    ct_close(dbproc->connection, CS_FORCE_CLOSE);
   ct_con_drop(dbproc->connection);
   delete dbproc;
 }
@@ -190,6 +206,16 @@ int dbgetconnectionstatus(DBPROCESS* dbproc) {
       return dbproc->pending == dbprocess::Pending::Procedure ? DBSTATUS_PROC_ENDED : DBSTATUS_IDLE;
   }
   return DBSTATUS_IDLE;
+}
+
+int dbsetlogintime(int seconds) {
+  sqlport::g_loginSeconds = seconds > 0 ? seconds : 0;
+  return 1;
+}
+
+int dbsettime(int seconds) {
+  sqlport::g_requestSeconds = seconds > 0 ? seconds : 0;
+  return 1;
 }
 
 int dbsetidlecallback(DBPROCESS* dbproc, DBIDLECALLBACK callback, int, int) {

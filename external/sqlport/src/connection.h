@@ -5,6 +5,7 @@
 #include <ctpublic.h>
 #include <sqlport/sqlport.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct dbprocess {
   // Idle calls and the tick count at which the pending request was sent.
   int idleCalls = 0;
   DWORD sentAt = 0;
+  // When the login or the wait for the server's next answer began.
+  std::chrono::steady_clock::time_point waitStarted;
 
   // Parsed scan format of the last dbscanf call.
   std::string scanFormatText;
@@ -53,6 +56,13 @@ CS_CONTEXT* Context();
 
 // Server errors (severity above 10) seen while a login runs.
 extern int g_loginServerErrors;
+// Whether the last login ran out of time.
+extern bool g_loginTimedOut;
+// Closes the socket of the login that runs, so that its wait ends.
+void CutLogin();
+// Time limits of logins and of waits for an answer, in seconds (0: none).
+extern int g_loginSeconds;
+extern int g_requestSeconds;
 
 // Handler calls; both accept a null connection.
 void ReportError(DBPROCESS* dbproc, int severity, int number, const char* text);

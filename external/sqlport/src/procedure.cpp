@@ -97,11 +97,27 @@ bool AddParameter(DBPROCESS* dbproc, const std::string& name, void* value, int c
   if (!value) {
     indicator = -1;
     length = 0;
-  } else if (!type.length) {
+  } else if (!type.length && output) {
     // A char or varchar holds at most 255 characters: an OUTPUT buffer that
     // is not terminated yet is never read past them.
     size_t longest = type.datatype == CS_TEXT_TYPE ? 65535 : DBTEXT_SIZE - 1;
     length = static_cast<CS_INT>(strnlen(static_cast<const char*>(value), longest));
+  } else if (!type.length) {
+    // An input text goes whole; a char or varchar longer than the type
+    // holds is refused rather than cut.
+    size_t whole = std::strlen(static_cast<const char*>(value));
+    if (type.datatype == CS_CHAR_TYPE && whole > DBTEXT_SIZE - 1) {
+      std::string message = "Bad argument: parameter " + name + " holds " + std::to_string(whole) +
+                            " characters; a char or varchar parameter holds at most 255.";
+      ReportError(dbproc, EXPROGRAM, SYBEARG, message.c_str());
+      return false;
+    }
+    if (whole > 0x7FFFFFFE) {
+      ReportError(dbproc, EXPROGRAM, SYBEARG, "Bad argument: a text parameter is too long.");
+      return false;
+    }
+    length = static_cast<CS_INT>(whole);
+    if (type.datatype == CS_TEXT_TYPE && length > format.maxlength) format.maxlength = length;
   }
   return ct_param(dbproc->command, &format, value, length, indicator) == CS_SUCCEED;
 }

@@ -1,5 +1,6 @@
 // Batches: sending one, reading its rows by format, discarding the rest.
 #include <cstring>
+#include <string>
 
 #include "connection.h"
 
@@ -9,6 +10,20 @@ namespace {
 void ReportFailedCommand(DBPROCESS* dbproc) {
   if (dbproc->dead) return;
   ReportError(dbproc, EXSERVER, SYBESMSG, "General SQL Server error: Check messages from the SQL Server.");
+}
+
+// A row fails to fetch whole when a text is longer than its buffer: each
+// text that filled its buffer was cut, which the error handler learns.
+void ReportCutTexts(DBPROCESS* dbproc) {
+  for (size_t i = 0; i < dbproc->rows.size(); ++i) {
+    const BoundColumn& column = dbproc->rows[i];
+    if (column.kind != ValueClass::Text || column.IsNull() || column.length < 0 ||
+        static_cast<size_t>(column.length) < column.text.size())
+      continue;
+    std::string message = "Text of column " + std::to_string(i + 1) + " cut to " +
+                          std::to_string(column.text.size()) + " characters.";
+    ReportError(dbproc, EXCONVERSION, SYBETEXTCUT, message.c_str());
+  }
 }
 
 // Stores one column into the destination of one scan field.
@@ -87,7 +102,9 @@ int dbscanf(DBPROCESS* dbproc, int* moreResults, const char* format, ...) {
   if (dbproc->stage != Stage::Rows) return 0;
   CS_INT rows = 0;
   CS_RETCODE fetched = ct_fetch(dbproc->command, CS_UNUSED, CS_UNUSED, CS_UNUSED, &rows);
+  dbproc->waitStarted = std::chrono::steady_clock::now();
   if (fetched == CS_SUCCEED || fetched == CS_ROW_FAIL) {
+    if (fetched == CS_ROW_FAIL) ReportCutTexts(dbproc);
     const std::vector<ScanField>& fields = FieldsOf(dbproc, format);
     va_list destinations;
     va_start(destinations, format);

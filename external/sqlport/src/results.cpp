@@ -64,6 +64,7 @@ bool AdvanceToRows(DBPROCESS* dbproc) {
   for (;;) {
     CS_INT type = 0;
     CS_RETCODE result = ct_results(dbproc->command, &type);
+    dbproc->waitStarted = std::chrono::steady_clock::now();
     if (result == CS_END_RESULTS) {
       dbproc->stage = dbprocess::Stage::Ended;
       if (dbproc->pending == dbprocess::Pending::Request) dbproc->pending = dbprocess::Pending::None;
@@ -120,6 +121,7 @@ bool SendAndAdvance(DBPROCESS* dbproc, dbprocess::Pending kind) {
   dbproc->returnStatus = 0;
   dbproc->idleCalls = 0;
   dbproc->sentAt = GetTickCount();
+  dbproc->waitStarted = std::chrono::steady_clock::now();
   if (ct_send(dbproc->command) != CS_SUCCEED) {
     if (!CheckDead(dbproc)) CancelAll(dbproc);
     dbproc->pending = dbprocess::Pending::None;

@@ -96,6 +96,7 @@ constexpr int DBSERVERS_FROM_FILE = 1;
 constexpr int DBSERVERS_FROM_REGISTRY = 2;
 
 // ---- client error numbers and severities (error handler) ------------------
+constexpr int SYBETIME = 20003;     // "SQL Server connection timed out."
 constexpr int SYBEREAD = 20004;     // "Read from SQL Server failed."
 constexpr int SYBEWRIT = 20006;     // "Write to SQL Server failed."
 constexpr int SYBECONN = 20009;     // "Unable to connect: SQL Server is unavailable or does not exist."
@@ -107,6 +108,7 @@ constexpr int SYBENOSTR = 20200;    // "No text for string number %d."
 constexpr int SYBEARG = 20201;      // "Bad argument: ..."
 constexpr int SYBENOTPROC = 20202;  // "No procedure call is pending."
 constexpr int SYBECLIENT = 20203;   // any other client-library message
+constexpr int SYBETEXTCUT = 20204;  // "Text of column %d cut to 65,536 characters."
 
 constexpr int EXINFO = 1;
 constexpr int EXUSER = 2;
@@ -152,10 +154,24 @@ SQLPORT_EXPORT int dbgetnextserver(char* entry);
 SQLPORT_EXPORT int dbsetcallbackhandlers(DBERRHANDLER errorHandler, DBMSGHANDLER messageHandler,
                                          int reserved1, int reserved2);
 
+// ---- time limits -------------------------------------------------------------
+// Seconds that dbconnect waits for a server to answer its login (60 until
+// set; 0 waits without limit). Returns 1.
+SQLPORT_EXPORT int dbsetlogintime(int seconds);
+// Seconds that a request or procedure call waits for the server's next
+// answer before it fails with SYBETIME and the connection, left in an
+// unknown state, is closed (0, without limit, until set). Returns 1.
+SQLPORT_EXPORT int dbsettime(int seconds);
+
 // ---- connections -----------------------------------------------------------
 // Opens a connection to a configured server; the three last arguments are
-// reserved (0). Null on failure, after the handlers were told why. The
-// password is not kept once the login is done.
+// reserved (0). Null on failure, after the handlers were told why (SYBETIME
+// when the server did not answer the login in time, see dbsetlogintime).
+// Once the login is done the connection's copy of the password is cleared.
+// Beyond sqlport's reach remain the caller's own text and, in the client
+// library's (FreeTDS) send buffer, the login packet, which holds the
+// password twice (as password and as remote password) until later packets
+// overwrite it.
 SQLPORT_EXPORT DBPROCESS* dbconnect(const char* server, const char* user, const char* password,
                                     const char* host, const char* application, int reserved1, int reserved2,
                                     int reserved3);

@@ -113,6 +113,9 @@ int FixedSize(uint8_t type) {
   }
 }
 
+// Text and image values come with a text pointer and a time stamp.
+bool IsBlob(uint8_t type) { return type == 0x22 || type == 0x23; }
+
 std::vector<ParamFormat> ReadParamFormats(TokenReader& reader, bool wide) {
   std::vector<ParamFormat> formats;
   reader.Int(wide ? 4 : 2);
@@ -125,6 +128,7 @@ std::vector<ParamFormat> ReadParamFormats(TokenReader& reader, bool wide) {
     format.type = reader.Byte();
     int lengthBytes = LengthBytes(format.type);
     if (lengthBytes) reader.Int(lengthBytes);
+    if (IsBlob(format.type)) reader.Bytes(reader.Int(2));  // table name
     if (format.type == 0x6C || format.type == 0x6A) {
       reader.Byte();
       format.scale = reader.Byte();
@@ -221,9 +225,18 @@ class Session {
           parameter.type = format.type;
           parameter.output = format.output;
           int lengthBytes = LengthBytes(format.type);
+          if (IsBlob(format.type)) {
+            size_t pointer = reader.Byte();
+            if (pointer == 0) {  // NULL
+              parameters.push_back(parameter);
+              continue;
+            }
+            reader.Bytes(pointer + 8);
+          }
           size_t length = lengthBytes ? reader.Int(lengthBytes) : static_cast<size_t>(FixedSize(format.type));
           std::string data = reader.Bytes(length);
-          if (!(lengthBytes && length == 0)) parameter.value = DecodeValue(format.type, data, format.scale);
+          if (!(lengthBytes && length == 0 && !IsBlob(format.type)))
+            parameter.value = DecodeValue(format.type, data, format.scale);
           parameters.push_back(parameter);
         }
       } else if (token == 0x71) {  // logout
