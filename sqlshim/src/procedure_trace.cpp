@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "secret_arguments.h"
+
 namespace sqlshim {
 namespace {
 
@@ -41,6 +43,13 @@ size_t NameLength(const char* name) {
   return comma != nullptr ? static_cast<size_t>(comma - name) : std::strlen(name);
 }
 
+// True when the parameter `name` (at `position`, 0 when unknown) of the
+// call in `copy` holds a password.
+bool IsSecret(const char* copy, const char* name, size_t length, int position) {
+  return IsSecretName(name, length) || IsSecretArgument(copy, NameLength(copy), name, length, 0) ||
+         (position > 0 && IsSecretArgument(copy, NameLength(copy), "", 0, position));
+}
+
 void AppendHead(CGrwStr& line, const char* copy) {
   line.strcpyf("%.*s", static_cast<int>(NameLength(copy)), copy);
 }
@@ -65,6 +74,7 @@ const char* BuildCallLine(ProcedureTrace& last, CGrwStr& line, void* conn, const
   AppendHead(line, last.copy);
   PairReader reader(pairs);
   bool first = true;
+  int position = 0;
   for (char* comma = std::strchr(last.copy, ','); comma != nullptr && comma[1] != '\0';
        comma = std::strchr(comma + 1, ',')) {
     line.strcat(first ? " " : ", ");
@@ -89,7 +99,8 @@ const char* BuildCallLine(ProcedureTrace& last, CGrwStr& line, void* conn, const
     }
     if (std::memchr(name, '.', length) != nullptr) break;
     line.strcatf(" %s%s", TypeName(type), output ? " OUT" : "");
-    if (withValues) AppendValue(line, type, value, IsSecretName(name, length));
+    ++position;
+    if (withValues) AppendValue(line, type, value, IsSecret(last.copy, name, length, position));
   }
   return line;
 }
@@ -125,7 +136,7 @@ const char* BuildEndLine(ProcedureTrace& last, CGrwStr& line, void* conn, const 
     if (std::memchr(name, '.', length) != nullptr) break;
     if (type < 0) type = -type;
     line.strcatf(" %s OUT", TypeName(type));
-    AppendValue(line, type, value, IsSecretName(name, length));
+    AppendValue(line, type, value, IsSecret(last.copy, name, length, 0));
     mark = name;
   }
   return line;

@@ -6,8 +6,10 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "procedure_trace.h"
+#include "secret_arguments.h"
 #include "trace_text.h"
 
 FAULTLOG_SOURCE_FILE();
@@ -82,7 +84,11 @@ int dbsqlexec(void* conn) {
   FAULTLOG_MARK_FUNCTION("dbsqlexec()");
   if (Traces(SQLSHIM_TRACE_SQLEXEC)) {
     bool pending = commands.owner != nullptr && commands.text[0] != '\0';
-    traceFunction(SQLSHIM_TRACE_SQLEXEC, conn, pending ? commands.text : nullptr);
+    // The trace sees the batch with the passwords of login procedures masked.
+    std::string masked;
+    const char* traced = pending ? commands.text : nullptr;
+    if (pending && sqlshim::MaskSecretArguments(commands.text, masked)) traced = masked.c_str();
+    traceFunction(SQLSHIM_TRACE_SQLEXEC, conn, traced);
   }
   if (commands.HeldByOther(conn)) {
     Warn("connection clash", "dbsqlexec()");

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "secret_arguments.h"
 
 namespace sqlshim {
 namespace {
@@ -43,12 +46,17 @@ bool IsStringNumber(const char* textOrId) {
 }
 
 void CopyForTrace(char* copy, const char* textOrId) {
+  std::string masked;
   if (IsStringNumber(textOrId)) {
     auto id = static_cast<UINT>(reinterpret_cast<uintptr_t>(textOrId));
     if (LoadString(GetModuleHandle(nullptr), id, copy, kCopySize) == 0) {
       std::snprintf(copy, kCopySize, "<Bad resource ID=%d>", static_cast<int>(id));
+    } else if (MaskSecretArguments(copy, masked)) {
+      std::snprintf(copy, kCopySize, "%s", masked.c_str());
     }
   } else {
+    // Passwords given to login procedures never reach the trace.
+    if (MaskSecretArguments(textOrId, masked)) textOrId = masked.c_str();
     size_t length = strnlen(textOrId, kCopySize - 1);
     std::memcpy(copy, textOrId, length);
     copy[length] = '\0';

@@ -80,6 +80,35 @@ TEST_F(RequestTraceTest, KindsAreTracedOnlyWhenOn) {
   EXPECT_EQ(lines, (std::vector<Line>{{0x4, A, "select 2"}}));
 }
 
+// Batches that call login procedures, as traced.
+const std::pair<std::string, std::string> kLoginBatches[] = {
+    {"exec sp_addlogin 'bob', 'S3cret', 'pubs'", "exec sp_addlogin 'bob', ..., 'pubs'"},
+    {"sp_password 'old''pw', \"new\" , bob", "sp_password ..., ... , bob"},
+    {"EXECUTE master..SP_PASSWORD @new = 'x1', @old='y2', @loginame = 'bob'",
+     "EXECUTE master..SP_PASSWORD @new = ..., @old=..., @loginame = 'bob'"},
+    {"exec sp_addlogin @loginame='a', @passwd='p'\ngo\nsp_password null,'n2'\n",
+     "exec sp_addlogin @loginame='a', @passwd=...\ngo\nsp_password ...,...\n"},
+    {"exec sp_addlogin 'solo'", "exec sp_addlogin 'solo'"},
+    {"select name from syslogins where name = 'sp_password'",
+     "select name from syslogins where name = 'sp_password'"},
+    {"exec my_sp_password_audit 'x', 'y'", "exec my_sp_password_audit 'x', 'y'"},
+};
+
+TEST_F(RequestTraceTest, PasswordsOfLoginProceduresAreMaskedInTracedBatches) {
+  for (const auto& [batch, traced] : kLoginBatches) {
+    SCOPED_TRACE(batch);
+    lines.clear();
+    fake::Port().calls.clear();
+    dbcmd(A, batch.c_str());
+    dbsqlexec(A);
+    dbrequestexec(B, batch.c_str());
+    EXPECT_EQ(lines, (std::vector<Line>{{0x2, A, traced}, {0x4, B, traced}}));
+    ASSERT_EQ(fake::Port().calls.size(), 2u);
+    EXPECT_EQ(fake::Port().calls[0].text, batch) << "the server gets the batch unchanged";
+    EXPECT_EQ(fake::Port().calls[1].textOrId, batch.c_str());
+  }
+}
+
 struct RequestCase {
   const char* name;
   std::string text;
