@@ -1,15 +1,21 @@
 // The X11 back end: every top-level window is an X window showing its
 // surface; X input becomes the messages of the windows part.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <cairo.h>
+#include <unistd.h>
+#include <win/clipboard.h>
 #include <win/display.h>
 #include <windisplay/windisplay.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <map>
+#include <string>
 
 #include "display_choice.h"
 
@@ -137,8 +143,8 @@ unsigned int CursorShapeOf(HCURSOR cursor) {
 }
 
 // Where a top-level window's X window lies on the screen. A window with a
-// caption shows only its client area, the window manager framing it; any
-// other window shows whole.
+// caption shows only its menu bar and client area, the window manager
+// framing it; any other window shows whole.
 struct Geometry {
   RECT screen;   // of the X window
   POINT offset;  // of the X window's origin inside the top-level window
@@ -159,9 +165,25 @@ Geometry GeometryOf(HWND window) {
   GetClientRect(window, &client);
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
-  g.screen = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  const int bar = win::MenuBarHeight(window);
+  g.screen = RECT{origin.x, origin.y - bar, origin.x + client.right, origin.y + client.bottom};
+  origin.y -= bar;
   g.offset = POINT{origin.x - whole.left, origin.y - whole.top};
   return g;
+}
+
+// Latin-1 bytes as UTF-8, for the clients that ask for UTF8_STRING.
+std::string Utf8OfLatin1(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 unsigned Extent(LONG from, LONG to) {
@@ -172,6 +194,13 @@ class X11Display : public win::DisplayBackend {
  public:
   explicit X11Display(Display* display) : display_(display) {
     deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+    targets_ = XInternAtom(display_, "TARGETS", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    text_ = XInternAtom(display_, "TEXT", False);
+    transfer_ = XInternAtom(display_, "CORVANT_SELECTION", False);
+    selectionWindow_ = XCreateWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, CopyFromParent,
+                                     InputOnly, CopyFromParent, 0, nullptr);
   }
   const char* name() const override { return "x11"; }
 
@@ -249,6 +278,46 @@ class X11Display : public win::DisplayBackend {
 
   int eventFd() override { return ConnectionNumber(display_); }
 
+  // The clipboard's text becomes the CLIPBOARD selection; an emptied
+  // clipboard gives the selection up.
+  void clipboardChanged() override {
+    std::string text;
+    if (win::ClipboardTextForDisplay(&text)) {
+      XSetSelectionOwner(display_, clipboard_, selectionWindow_, CurrentTime);
+      ownSelection_ = XGetSelectionOwner(display_, clipboard_) == selectionWindow_;
+    } else if (ownSelection_) {
+      ownSelection_ = false;
+      XSetSelectionOwner(display_, clipboard_, None, CurrentTime);
+    }
+    XFlush(display_);
+  }
+
+  // Asks the owner of CLIPBOARD for STRING, waiting at most a second.
+  bool foreignClipboardText(std::string* text) override {
+    if (ownSelection_ || XGetSelectionOwner(display_, clipboard_) == None) return false;
+    XDeleteProperty(display_, selectionWindow_, transfer_);
+    XConvertSelection(display_, clipboard_, XA_STRING, transfer_, selectionWindow_, CurrentTime);
+    XFlush(display_);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    XEvent event;
+    while (!XCheckTypedWindowEvent(display_, selectionWindow_, SelectionNotify, &event)) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      usleep(1000);
+    }
+    if (event.xselection.property == None) return false;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, selectionWindow_, transfer_, 0, LONG_MAX / 4, True, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success)
+      return false;
+    const bool ok = data && format == 8 && (type == XA_STRING || type == text_);
+    if (ok) text->assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return ok;
+  }
+
   void processEvents() override {
     while (XPending(display_)) {
       XEvent event;
@@ -286,6 +355,7 @@ class X11Display : public win::DisplayBackend {
   ~X11Display() override {
     for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
     for (auto& [window, entry] : windows_) XDestroyWindow(display_, entry.x);
+    XDestroyWindow(display_, selectionWindow_);
     XCloseDisplay(display_);
   }
 
@@ -332,7 +402,52 @@ class X11Display : public win::DisplayBackend {
     return it == handles_.end() ? nullptr : it->second;
   }
 
+  // Another client asks for the selection this process owns.
+  void AnswerSelectionRequest(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = request.display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    const Atom property = request.property == None ? request.target : request.property;
+    std::string text;
+    if (request.selection == clipboard_ && win::ClipboardTextForDisplay(&text)) {
+      if (request.target == targets_) {
+        const Atom offered[] = {targets_, XA_STRING, utf8_, text_};
+        XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered), 4);
+        reply.property = property;
+      } else if (request.target == XA_STRING || request.target == text_ || request.target == utf8_) {
+        // STRING carries the bytes as they are; UTF8_STRING their UTF-8.
+        const bool utf8 = request.target == utf8_;
+        const std::string bytes = utf8 ? Utf8OfLatin1(text) : text;
+        XChangeProperty(display_, request.requestor, property, utf8 ? utf8_ : XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        reply.property = property;
+      }
+    }
+    XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(display_);
+  }
+
+  void HandleSelection(XEvent& event) {
+    if (event.type == SelectionRequest) {
+      AnswerSelectionRequest(event.xselectionrequest);
+    } else if (event.type == SelectionClear && event.xselectionclear.selection == clipboard_ &&
+               ownSelection_) {
+      ownSelection_ = false;
+      win::ClipboardTakenByDisplay();
+    }
+  }
+
   void Handle(XEvent& event) {
+    if (event.xany.window == selectionWindow_) {
+      HandleSelection(event);
+      return;
+    }
     HWND window = HandleOf(event.xany.window);
     if (!window) return;
     Entry& entry = windows_[window];
@@ -423,6 +538,9 @@ class X11Display : public win::DisplayBackend {
 
   Display* display_;
   Atom deleteWindow_;
+  Atom clipboard_, targets_, utf8_, text_, transfer_;
+  Window selectionWindow_;
+  bool ownSelection_ = false;
   std::map<HWND, Entry> windows_;
   std::map<Window, HWND> handles_;
   std::map<unsigned int, Cursor> cursors_;

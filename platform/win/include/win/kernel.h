@@ -132,17 +132,15 @@ WINKERNEL_EXPORT DWORD GetTempPath(DWORD size, LPSTR buffer);
 // Section and key names compare case-insensitively; a NULL section lists
 // the sections and a NULL key lists the section's keys (each ended by a
 // zero, the list by a second zero).
-WINKERNEL_EXPORT DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText,
-                                               LPSTR buffer, DWORD size, LPCSTR fileName);
+WINKERNEL_EXPORT DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                                               DWORD size, LPCSTR fileName);
 // Writes or replaces one key, keeping every other key and section; a NULL
 // value deletes the key and a NULL key deletes the section.
-WINKERNEL_EXPORT BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
-                                                LPCSTR fileName);
-WINKERNEL_EXPORT UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue,
-                                           LPCSTR fileName);
+WINKERNEL_EXPORT BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+WINKERNEL_EXPORT UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 // The same on the Windows profile, win.ini.
-WINKERNEL_EXPORT DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText,
-                                        LPSTR buffer, DWORD size);
+WINKERNEL_EXPORT DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                                        DWORD size);
 WINKERNEL_EXPORT BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 WINKERNEL_EXPORT UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
 
@@ -183,6 +181,11 @@ using MessageBoxHook = int (*)(void* context, HWND owner, LPCSTR text, LPCSTR ca
 WINKERNEL_EXPORT MessageBoxHook SetMessageBoxHook(MessageBoxHook hook, void* context);
 // The default button of a box with these flags.
 WINKERNEL_EXPORT int DefaultMessageBoxButton(UINT flags);
+// Shows a box for real when windows show on a display; returns the button
+// chosen, 0 when it cannot show one. Asked when no hook is installed.
+using MessageBoxPresenter = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
+// Installs the presenter (the windows part does at load); returns the previous one.
+WINKERNEL_EXPORT MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // The tick clock: real monotonic time unless a test sets it.
 WINKERNEL_EXPORT void SetTickCountForTesting(DWORD ms);

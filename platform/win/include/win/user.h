@@ -853,3 +853,4 @@ WINUSER_EXPORT uint32_t WindowPixel(HWND window, int x, int y);
 #include <win/clipboard.h>
 #include <win/mdi.h>
 #include <win/controls.h>
+#include <win/help.h>

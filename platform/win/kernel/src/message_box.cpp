@@ -1,5 +1,6 @@
-// Message boxes go to one hook; without one they are written to standard
-// error and answered with the default button.
+// Message boxes go to one hook; without one they are shown by the windows
+// part when windows show on a display, else written to standard error and
+// answered with the default button.
 #include <win/kernel.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 namespace {
 win::MessageBoxHook hook = nullptr;
 void* hookContext = nullptr;
+win::MessageBoxPresenter presenter = nullptr;
 }  // namespace
 
 namespace win {
@@ -15,6 +17,12 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook newHook, void* context) {
   MessageBoxHook previous = hook;
   hook = newHook;
   hookContext = context;
+  return previous;
+}
+
+MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter newPresenter) {
+  MessageBoxPresenter previous = presenter;
+  presenter = newPresenter;
   return previous;
 }
 
@@ -38,6 +46,9 @@ int DefaultMessageBoxButton(UINT flags) {
 
 extern "C" int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   if (hook) return hook(hookContext, owner, text ? text : "", caption ? caption : "Error", flags);
+  if (presenter)
+    if (const int button = presenter(owner, text ? text : "", caption ? caption : "Error", flags))
+      return button;
   fprintf(stderr, "[%s] %s\n", caption ? caption : "Error", text ? text : "");
   return win::DefaultMessageBoxButton(flags);
 }

@@ -590,18 +590,28 @@ class MenuLoop {
       }
       return;
     }
+    // A mnemonic of one item chooses it; one that several items share
+    // moves the selection to the next of them.
     const size_t last = popups_.size() - 1;
     const std::vector<MenuItem> items = ItemsOf(last);
+    std::vector<int> matches;
     for (size_t i = 0; i < items.size(); ++i) {
       char mnemonic = 0;
       MenuLabel(items[i].text, &mnemonic, nullptr);
-      if (mnemonic && mnemonic == wanted && Movable(items[i])) {
-        SelectInPopup(last, static_cast<int>(i));
-        Choose(last, static_cast<int>(i), POINT{0, 0});
-        return;
-      }
+      if (mnemonic && mnemonic == wanted && Movable(items[i])) matches.push_back(static_cast<int>(i));
     }
-    MessageBeep(0);
+    if (matches.empty()) {
+      MessageBeep(0);
+      return;
+    }
+    if (matches.size() == 1) {
+      SelectInPopup(last, matches[0]);
+      Choose(last, matches[0], POINT{0, 0});
+      return;
+    }
+    const int current = popups_[last].view.selected;
+    auto next = std::find_if(matches.begin(), matches.end(), [&](int i) { return i > current; });
+    SelectInPopup(last, next == matches.end() ? matches[0] : *next);
   }
 
   HWND owner_;

@@ -412,6 +412,7 @@ TEST(PopupMenus, TrackPopupMenuReturnsTheCommandChosenWithKeys) {
   AppendMenu(popup, MF_STRING, 1, "&One");
   AppendMenu(popup, MF_STRING | MF_GRAYED, 2, "&Two");
   AppendMenu(popup, MF_STRING, 3, "T&hree");
+  AppendMenu(popup, MF_STRING, 4, "&Ten");
   SetFocus(owner);
   {
     MenuScript script(windows, owner);
@@ -423,6 +424,14 @@ TEST(PopupMenus, TrackPopupMenuReturnsTheCommandChosenWithKeys) {
     MenuScript script(windows, owner);
     script.ThenKey('H', 'h');
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 3);
+    EXPECT_TRUE(script.finished());
+  }
+  {
+    // "t" is shared by Two and Ten: it moves between them without choosing.
+    MenuScript script(windows, owner);
+    for (int key : {'T', 'T'}) script.ThenKey(key, 't');
+    script.ThenKey(VK_RETURN);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 4);
     EXPECT_TRUE(script.finished());
   }
   {
