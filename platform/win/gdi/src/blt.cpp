@@ -168,7 +168,8 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   if (dc->recording) {
-    RecordCall(*dc, [=](HDC target) { PatBlt(target, x, y, width, height, rop); });
+    RecordCall(*dc, META_PATBLT, Words({x, y, width, height}, {rop}),
+               [=](HDC target) { PatBlt(target, x, y, width, height, rop); });
     return TRUE;
   }
   if (UsesSource(rop)) return FALSE;
@@ -188,21 +189,22 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceH
   if (dest->recording) {
     // A metafile keeps a copy of the source pixels.
     auto copy = std::make_shared<SourceBlock>(ReadSource(*src, *src, s));
-    RecordCall(*dest, [=](HDC target) {
-      HDC memory = CreateCompatibleDC(nullptr);
-      HBITMAP bitmap = CreateBitmap(copy->width, copy->height, 1, 32, nullptr);
-      HGDIOBJ old = SelectObject(memory, bitmap);
-      DeviceContext* m = FindDC(memory);
-      cairo_surface_flush(m->surface);
-      for (int row = 0; row < copy->height; ++row)
-        std::memcpy(PixelRow(m->surface, row), &copy->pixels[static_cast<size_t>(row) * copy->width],
-                    copy->width * 4);
-      cairo_surface_mark_dirty(m->surface);
-      StretchBlt(target, x, y, width, height, memory, 0, 0, copy->width, copy->height, rop);
-      SelectObject(memory, old);
-      DeleteObject(bitmap);
-      DeleteDC(memory);
-    });
+    RecordCall(*dest, META_STRETCHBLT, Words({x, y, width, height, copy->width, copy->height}, {rop}),
+               [=](HDC target) {
+                 HDC memory = CreateCompatibleDC(nullptr);
+                 HBITMAP bitmap = CreateBitmap(copy->width, copy->height, 1, 32, nullptr);
+                 HGDIOBJ old = SelectObject(memory, bitmap);
+                 DeviceContext* m = FindDC(memory);
+                 cairo_surface_flush(m->surface);
+                 for (int row = 0; row < copy->height; ++row)
+                   std::memcpy(PixelRow(m->surface, row),
+                               &copy->pixels[static_cast<size_t>(row) * copy->width], copy->width * 4);
+                 cairo_surface_mark_dirty(m->surface);
+                 StretchBlt(target, x, y, width, height, memory, 0, 0, copy->width, copy->height, rop);
+                 SelectObject(memory, old);
+                 DeleteObject(bitmap);
+                 DeleteDC(memory);
+               });
     return TRUE;
   }
   if (!dest->canDraw()) return FALSE;
@@ -232,7 +234,8 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   if (!dc || !rect) return FALSE;
   if (dc->recording) {
     RECT copy = *rect;
-    RecordCall(*dc, [copy, brush](HDC target) { FillRect(target, &copy, brush); });
+    RecordCall(*dc, META_FILLRECT, Words({copy.left, copy.top, copy.right, copy.bottom}),
+               [copy, brush](HDC target) { FillRect(target, &copy, brush); });
     return TRUE;
   }
   RECT d = ToDeviceRect(dc->state, rect->left, rect->top, rect->right, rect->bottom);
@@ -245,7 +248,8 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
   if (!dc || !rect) return FALSE;
   if (dc->recording) {
     RECT copy = *rect;
-    RecordCall(*dc, [copy, brush](HDC target) { FrameRect(target, &copy, brush); });
+    RecordCall(*dc, META_FRAMERECT, Words({copy.left, copy.top, copy.right, copy.bottom}),
+               [copy, brush](HDC target) { FrameRect(target, &copy, brush); });
     return TRUE;
   }
   RECT d = ToDeviceRect(dc->state, rect->left, rect->top, rect->right, rect->bottom);

@@ -330,7 +330,7 @@ int GetDeviceCaps(HDC handle, int index) {
 int SaveDC(HDC handle) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return 0;
-  if (dc->recording) RecordCall(*dc, [](HDC target) { SaveDC(target); });
+  if (dc->recording) RecordCall(*dc, META_SAVEDC, {}, [](HDC target) { SaveDC(target); });
   DcState copy = dc->state;
   copy.clip = CopyRegion(dc->state.clip);
   dc->saved.push_back(copy);
@@ -340,7 +340,8 @@ int SaveDC(HDC handle) {
 BOOL RestoreDC(HDC handle, int level) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [level](HDC target) { RestoreDC(target, level); });
+  if (dc->recording)
+    RecordCall(*dc, META_RESTOREDC, Words({level}), [level](HDC target) { RestoreDC(target, level); });
   int count = static_cast<int>(dc->saved.size());
   int index = level < 0 ? count + level : level - 1;
   if (index < 0 || index >= count) return FALSE;
@@ -354,33 +355,35 @@ BOOL RestoreDC(HDC handle, int level) {
   return TRUE;
 }
 
-#define DC_SETTER(Name, Getter, field, Type, invalid)                                 \
-  Type Name(HDC handle, Type value) {                                                 \
-    DeviceContext* dc = FindDC(handle);                                               \
-    if (!dc) return invalid;                                                          \
-    if (dc->recording) RecordCall(*dc, [value](HDC target) { Name(target, value); }); \
-    Type previous = dc->state.field;                                                  \
-    dc->state.field = value;                                                          \
-    return previous;                                                                  \
-  }                                                                                   \
-  Type Getter(HDC handle) {                                                           \
-    DeviceContext* dc = FindDC(handle);                                               \
-    return dc ? dc->state.field : invalid;                                            \
+#define DC_SETTER(Name, Getter, field, Type, invalid, record)                                    \
+  Type Name(HDC handle, Type value) {                                                            \
+    DeviceContext* dc = FindDC(handle);                                                          \
+    if (!dc) return invalid;                                                                     \
+    if (dc->recording)                                                                           \
+      RecordCall(*dc, record, Words({}, {value}), [value](HDC target) { Name(target, value); }); \
+    Type previous = dc->state.field;                                                             \
+    dc->state.field = value;                                                                     \
+    return previous;                                                                             \
+  }                                                                                              \
+  Type Getter(HDC handle) {                                                                      \
+    DeviceContext* dc = FindDC(handle);                                                          \
+    return dc ? dc->state.field : invalid;                                                       \
   }
 
-DC_SETTER(SetTextColor, GetTextColor, textColor, COLORREF, CLR_INVALID)
-DC_SETTER(SetBkColor, GetBkColor, bkColor, COLORREF, CLR_INVALID)
-DC_SETTER(SetTextAlign, GetTextAlign, textAlign, UINT, static_cast<UINT>(GDI_ERROR))
+DC_SETTER(SetTextColor, GetTextColor, textColor, COLORREF, CLR_INVALID, META_SETTEXTCOLOR)
+DC_SETTER(SetBkColor, GetBkColor, bkColor, COLORREF, CLR_INVALID, META_SETBKCOLOR)
+DC_SETTER(SetTextAlign, GetTextAlign, textAlign, UINT, static_cast<UINT>(GDI_ERROR), META_SETTEXTALIGN)
 
 }  // extern "C"
 
 namespace {
 
 // Sets an integer mode of the DC when `valid`; returns the previous one, 0 on failure.
-int SetMode(HDC handle, int DcState::*field, int mode, bool valid, int (*setter)(HDC, int)) {
+int SetMode(HDC handle, int DcState::*field, int mode, bool valid, int (*setter)(HDC, int), WORD record) {
   DeviceContext* dc = FindDC(handle);
   if (!dc || !valid) return 0;
-  if (dc->recording && setter) RecordCall(*dc, [setter, mode](HDC target) { setter(target, mode); });
+  if (dc->recording && setter)
+    RecordCall(*dc, record, Words({mode}), [setter, mode](HDC target) { setter(target, mode); });
   int previous = dc->state.*field;
   dc->state.*field = mode;
   return previous;
@@ -396,18 +399,21 @@ int GetMode(HDC handle, int DcState::*field) {
 extern "C" {
 
 int SetBkMode(HDC handle, int mode) {
-  return SetMode(handle, &DcState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE, SetBkMode);
+  return SetMode(handle, &DcState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE, SetBkMode,
+                 META_SETBKMODE);
 }
 int GetBkMode(HDC handle) { return GetMode(handle, &DcState::bkMode); }
 int SetROP2(HDC handle, int mode) {
-  return SetMode(handle, &DcState::rop2, mode, mode >= R2_BLACK && mode <= R2_WHITE, SetROP2);
+  return SetMode(handle, &DcState::rop2, mode, mode >= R2_BLACK && mode <= R2_WHITE, SetROP2, META_SETROP2);
 }
 int GetROP2(HDC handle) { return GetMode(handle, &DcState::rop2); }
 int SetPolyFillMode(HDC handle, int mode) {
-  return SetMode(handle, &DcState::polyFillMode, mode, mode == ALTERNATE || mode == WINDING, SetPolyFillMode);
+  return SetMode(handle, &DcState::polyFillMode, mode, mode == ALTERNATE || mode == WINDING, SetPolyFillMode,
+                 META_SETPOLYFILLMODE);
 }
 int SetStretchBltMode(HDC handle, int mode) {
-  return SetMode(handle, &DcState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE, nullptr);
+  return SetMode(handle, &DcState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE, nullptr,
+                 META_SETSTRETCHBLTMODE);
 }
 
 BOOL SetBrushOrgEx(HDC handle, int x, int y, POINT* previous) {

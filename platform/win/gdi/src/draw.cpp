@@ -209,7 +209,8 @@ extern "C" {
 BOOL MoveToEx(HDC handle, int x, int y, POINT* previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [x, y](HDC target) { MoveToEx(target, x, y, nullptr); });
+  if (dc->recording)
+    RecordCall(*dc, META_MOVETO, Words({x, y}), [x, y](HDC target) { MoveToEx(target, x, y, nullptr); });
   if (previous) *previous = dc->state.current;
   dc->state.current = {x, y};
   return TRUE;
@@ -226,7 +227,7 @@ BOOL LineTo(HDC handle, int x, int y) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   if (dc->recording) {
-    RecordCall(*dc, [x, y](HDC target) { LineTo(target, x, y); });
+    RecordCall(*dc, META_LINETO, Words({x, y}), [x, y](HDC target) { LineTo(target, x, y); });
     dc->state.current = {x, y};
     return TRUE;
   }
@@ -242,7 +243,8 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
   if (!dc || !points || count < 2) return FALSE;
   if (dc->recording) {
     std::vector<POINT> copy(points, points + count);
-    RecordCall(*dc, [copy](HDC target) { Polyline(target, copy.data(), static_cast<int>(copy.size())); });
+    RecordCall(*dc, META_POLYLINE, PointWords(copy),
+               [copy](HDC target) { Polyline(target, copy.data(), static_cast<int>(copy.size())); });
     return TRUE;
   }
   StrokePolyline(*dc, DevicePoints(*dc, points, count), false);
@@ -254,7 +256,8 @@ BOOL Polygon(HDC handle, const POINT* points, int count) {
   if (!dc || !points || count < 2) return FALSE;
   if (dc->recording) {
     std::vector<POINT> copy(points, points + count);
-    RecordCall(*dc, [copy](HDC target) { Polygon(target, copy.data(), static_cast<int>(copy.size())); });
+    RecordCall(*dc, META_POLYGON, PointWords(copy),
+               [copy](HDC target) { Polygon(target, copy.data(), static_cast<int>(copy.size())); });
     return TRUE;
   }
   std::vector<POINT> device = DevicePoints(*dc, points, count);
@@ -276,7 +279,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   if (dc->recording) {
-    RecordCall(*dc, [=](HDC target) { Rectangle(target, left, top, right, bottom); });
+    RecordCall(*dc, META_RECTANGLE, Words({left, top, right, bottom}),
+               [=](HDC target) { Rectangle(target, left, top, right, bottom); });
     return TRUE;
   }
   RECT box = ToDeviceRect(dc->state, left, top, right, bottom);
@@ -289,7 +293,8 @@ BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int width, 
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   if (dc->recording) {
-    RecordCall(*dc, [=](HDC target) { RoundRect(target, left, top, right, bottom, width, height); });
+    RecordCall(*dc, META_ROUNDRECT, Words({left, top, right, bottom, width, height}),
+               [=](HDC target) { RoundRect(target, left, top, right, bottom, width, height); });
     return TRUE;
   }
   RECT box = ToDeviceRect(dc->state, left, top, right, bottom);
@@ -304,7 +309,8 @@ BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
   if (dc->recording) {
-    RecordCall(*dc, [=](HDC target) { Ellipse(target, left, top, right, bottom); });
+    RecordCall(*dc, META_ELLIPSE, Words({left, top, right, bottom}),
+               [=](HDC target) { Ellipse(target, left, top, right, bottom); });
     return TRUE;
   }
   DrawBoxShape(*dc, ToDeviceRect(dc->state, left, top, right, bottom), EllipsePath);
@@ -323,7 +329,8 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return CLR_INVALID;
   if (dc->recording) {
-    RecordCall(*dc, [=](HDC target) { SetPixel(target, x, y, color); });
+    RecordCall(*dc, META_SETPIXEL, Words({x, y}, {color}),
+               [=](HDC target) { SetPixel(target, x, y, color); });
     return color;
   }
   POINT p = ToDevice(dc->state, x, y);

@@ -162,7 +162,7 @@ extern "C" BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
     const IconImage* image = ImageOfHandle(icon);
     if (!image) return FALSE;
     if (dc->recording) {
-      RecordCall(*dc, [=](HDC target) { DrawIcon(target, x, y, icon); });
+      RecordCall(*dc, META_DRAWICON, Words({x, y}), [=](HDC target) { DrawIcon(target, x, y, icon); });
       return TRUE;
     }
     const POINT origin = ToDevice(dc->state, x, y);

@@ -108,7 +108,8 @@ extern "C" {
 int SetMapMode(HDC handle, int mode) {
   DeviceContext* dc = FindDC(handle);
   if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
-  if (dc->recording) RecordCall(*dc, [mode](HDC target) { SetMapMode(target, mode); });
+  if (dc->recording)
+    RecordCall(*dc, META_SETMAPMODE, Words({mode}), [mode](HDC target) { SetMapMode(target, mode); });
   int previous = dc->state.mapMode;
   SetModeExtents(*dc, mode);
   dc->state.mapMode = mode;
@@ -124,7 +125,9 @@ int GetMapMode(HDC handle) {
 BOOL SetWindowExtEx(HDC handle, int x, int y, SIZE* previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [x, y](HDC target) { SetWindowExtEx(target, x, y, nullptr); });
+  if (dc->recording)
+    RecordCall(*dc, META_SETWINDOWEXT, Words({x, y}),
+               [x, y](HDC target) { SetWindowExtEx(target, x, y, nullptr); });
   if (previous) *previous = dc->state.windowExt;
   if (dc->state.mapMode != MM_ISOTROPIC && dc->state.mapMode != MM_ANISOTROPIC) return TRUE;
   if (x == 0 || y == 0) return FALSE;
@@ -136,7 +139,9 @@ BOOL SetWindowExtEx(HDC handle, int x, int y, SIZE* previous) {
 BOOL SetViewportExtEx(HDC handle, int x, int y, SIZE* previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [x, y](HDC target) { SetViewportExtEx(target, x, y, nullptr); });
+  if (dc->recording)
+    RecordCall(*dc, META_SETVIEWPORTEXT, Words({x, y}),
+               [x, y](HDC target) { SetViewportExtEx(target, x, y, nullptr); });
   if (previous) *previous = dc->state.viewportExt;
   if (dc->state.mapMode != MM_ISOTROPIC && dc->state.mapMode != MM_ANISOTROPIC) return TRUE;
   if (x == 0 || y == 0) return FALSE;
@@ -148,7 +153,9 @@ BOOL SetViewportExtEx(HDC handle, int x, int y, SIZE* previous) {
 BOOL SetWindowOrgEx(HDC handle, int x, int y, POINT* previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [x, y](HDC target) { SetWindowOrgEx(target, x, y, nullptr); });
+  if (dc->recording)
+    RecordCall(*dc, META_SETWINDOWORG, Words({x, y}),
+               [x, y](HDC target) { SetWindowOrgEx(target, x, y, nullptr); });
   if (previous) *previous = dc->state.windowOrg;
   dc->state.windowOrg = {x, y};
   return TRUE;
@@ -157,7 +164,9 @@ BOOL SetWindowOrgEx(HDC handle, int x, int y, POINT* previous) {
 BOOL SetViewportOrgEx(HDC handle, int x, int y, POINT* previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [x, y](HDC target) { SetViewportOrgEx(target, x, y, nullptr); });
+  if (dc->recording)
+    RecordCall(*dc, META_SETVIEWPORTORG, Words({x, y}),
+               [x, y](HDC target) { SetViewportOrgEx(target, x, y, nullptr); });
   if (previous) *previous = dc->state.viewportOrg;
   dc->state.viewportOrg = {x, y};
   return TRUE;
@@ -166,7 +175,9 @@ BOOL SetViewportOrgEx(HDC handle, int x, int y, POINT* previous) {
 BOOL OffsetViewportOrgEx(HDC handle, int x, int y, POINT* previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [x, y](HDC target) { OffsetViewportOrgEx(target, x, y, nullptr); });
+  if (dc->recording)
+    RecordCall(*dc, META_OFFSETVIEWPORTORG, Words({x, y}),
+               [x, y](HDC target) { OffsetViewportOrgEx(target, x, y, nullptr); });
   if (previous) *previous = dc->state.viewportOrg;
   dc->state.viewportOrg.x += x;
   dc->state.viewportOrg.y += y;
@@ -176,7 +187,9 @@ BOOL OffsetViewportOrgEx(HDC handle, int x, int y, POINT* previous) {
 BOOL OffsetWindowOrgEx(HDC handle, int x, int y, POINT* previous) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [x, y](HDC target) { OffsetWindowOrgEx(target, x, y, nullptr); });
+  if (dc->recording)
+    RecordCall(*dc, META_OFFSETWINDOWORG, Words({x, y}),
+               [x, y](HDC target) { OffsetWindowOrgEx(target, x, y, nullptr); });
   if (previous) *previous = dc->state.windowOrg;
   dc->state.windowOrg.x += x;
   dc->state.windowOrg.y += y;

@@ -128,15 +128,16 @@ int SelectClipRgn(HDC handle, HRGN regionHandle) {
     cairo_rectangle_int_t e{};
     if (region) cairo_region_get_extents(region->region, &e);
     bool none = region == nullptr;
-    RecordCall(*dc, [=](HDC target) {
-      if (none) {
-        SelectClipRgn(target, nullptr);
-      } else {
-        HRGN copy = CreateRectRgn(e.x, e.y, e.x + e.width, e.y + e.height);
-        SelectClipRgn(target, copy);
-        DeleteObject(copy);
-      }
-    });
+    RecordCall(*dc, META_SELECTCLIPREGION, Words({none ? 0 : 1, e.x, e.y, e.x + e.width, e.y + e.height}),
+               [=](HDC target) {
+                 if (none) {
+                   SelectClipRgn(target, nullptr);
+                 } else {
+                   HRGN copy = CreateRectRgn(e.x, e.y, e.x + e.width, e.y + e.height);
+                   SelectClipRgn(target, copy);
+                   DeleteObject(copy);
+                 }
+               });
   }
   if (dc->state.clip) cairo_region_destroy(dc->state.clip);
   dc->state.clip = region ? cairo_region_copy(region->region) : nullptr;
@@ -147,7 +148,8 @@ int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return ERROR;
   if (dc->recording)
-    RecordCall(*dc, [=](HDC target) { IntersectClipRect(target, left, top, right, bottom); });
+    RecordCall(*dc, META_INTERSECTCLIPRECT, Words({left, top, right, bottom}),
+               [=](HDC target) { IntersectClipRect(target, left, top, right, bottom); });
   RECT d = ToDeviceRect(dc->state, left, top, right, bottom);
   cairo_rectangle_int_t box{d.left, d.top, d.right - d.left, d.bottom - d.top};
   cairo_region_intersect_rectangle(EnsureClip(*dc), &box);
@@ -157,7 +159,9 @@ int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
 int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return ERROR;
-  if (dc->recording) RecordCall(*dc, [=](HDC target) { ExcludeClipRect(target, left, top, right, bottom); });
+  if (dc->recording)
+    RecordCall(*dc, META_EXCLUDECLIPRECT, Words({left, top, right, bottom}),
+               [=](HDC target) { ExcludeClipRect(target, left, top, right, bottom); });
   RECT d = ToDeviceRect(dc->state, left, top, right, bottom);
   cairo_rectangle_int_t box{d.left, d.top, d.right - d.left, d.bottom - d.top};
   cairo_region_t* cut = cairo_region_create_rectangle(&box);

@@ -240,10 +240,11 @@ BOOL ExtTextOut(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
     std::vector<INT> widths(dx ? dx : nullptr, dx ? dx + length : nullptr);
     bool hasRect = rect != nullptr;
     RECT r = rect ? *rect : RECT{};
-    RecordCall(*dc, [=](HDC target) {
-      ExtTextOut(target, x, y, options, hasRect ? &r : nullptr, copy.data(), static_cast<UINT>(copy.size()),
-                 widths.empty() ? nullptr : widths.data());
-    });
+    RecordCall(*dc, META_EXTTEXTOUT, TextOutWords(x, y, options, hasRect ? &r : nullptr, copy),
+               [=](HDC target) {
+                 ExtTextOut(target, x, y, options, hasRect ? &r : nullptr, copy.data(),
+                            static_cast<UINT>(copy.size()), widths.empty() ? nullptr : widths.data());
+               });
     return TRUE;
   }
   POINT p = (dc->state.textAlign & TA_UPDATECP)
@@ -346,7 +347,9 @@ int GetTextFace(HDC handle, int size, LPSTR out) {
 BOOL SetTextJustification(HDC handle, int extra, int breakCount) {
   DeviceContext* dc = FindDC(handle);
   if (!dc) return FALSE;
-  if (dc->recording) RecordCall(*dc, [=](HDC target) { SetTextJustification(target, extra, breakCount); });
+  if (dc->recording)
+    RecordCall(*dc, META_SETTEXTJUSTIFICATION, Words({extra, breakCount}),
+               [=](HDC target) { SetTextJustification(target, extra, breakCount); });
   if (breakCount <= 0 || extra == 0) {
     dc->state.justifyExtra = 0;
     dc->state.justifyCount = 0;
