@@ -1,6 +1,7 @@
 // Icon resources of modules, the system icons and DrawIcon.
 #include <strings.h>
 #include <win/icons.h>
+#include <win/resources.h>
 
 #include <cstdlib>
 #include <map>
@@ -115,6 +116,8 @@ void win::RegisterIcons(HINSTANCE module, const IconResource* entries, size_t co
     std::erase_if(list, [&](const IconResource& old) { return KeyOf(old) == key; });
     list.push_back(entries[i]);
     store.loaded.erase({module, key});  // the next load takes the new picture
+    win::NoteResource(module, RT_GROUP_ICON,
+                      entries[i].name ? entries[i].name : MAKEINTRESOURCE(entries[i].id));
   }
 }
 

@@ -1,6 +1,8 @@
 // Resources compiled into modules: each part of the layer that registers a
-// kind of resource (dialog templates, bitmaps, ...) notes its names here,
-// so that FindResource answers whether a module holds one.
+// kind of resource notes its names here, so that FindResource answers
+// whether a module holds one: dialog templates (RT_DIALOG), menus
+// (RT_MENU), accelerator tables (RT_ACCELERATOR), bitmaps (RT_BITMAP), icons
+// (RT_GROUP_ICON) and string tables (RT_STRING, by block: id / 16 + 1).
 #pragma once
 
 #include <win/error_codes.h>
@@ -23,6 +25,7 @@ using HRSRC = struct HRSRC__*;
 #define RT_DIALOG MAKEINTRESOURCE(5)
 #define RT_STRING MAKEINTRESOURCE(6)
 #define RT_ACCELERATOR MAKEINTRESOURCE(9)
+#define RT_GROUP_ICON MAKEINTRESOURCE(14)
 #define RT_VERSION MAKEINTRESOURCE(16)
 
 extern "C" {

@@ -14,8 +14,10 @@ void RegisterStrings(HINSTANCE module, const StringEntry* entries, size_t count)
   std::lock_guard lock(ModuleMutex());
   auto* record = FindModule(module);
   if (!record) return;
-  for (size_t i = 0; i < count; ++i)
+  for (size_t i = 0; i < count; ++i) {
     record->strings[entries[i].id] = entries[i].text ? entries[i].text : "";
+    NoteResource(module, RT_STRING, MAKEINTRESOURCE(entries[i].id / 16 + 1));
+  }
 }
 
 const char* FindString(HINSTANCE module, UINT id) {

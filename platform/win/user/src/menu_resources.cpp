@@ -109,13 +109,18 @@ using namespace winuser;
 
 void win::RegisterMenus(HINSTANCE module, const std::vector<MenuTemplate>& menus) {
   Guard guard(Lock());
-  for (const MenuTemplate& menu : menus) MenuResources().Add(module, menu.name, menu.items);
+  for (const MenuTemplate& menu : menus) {
+    MenuResources().Add(module, menu.name, menu.items);
+    win::NoteResource(module, RT_MENU, menu.name);
+  }
 }
 
 void win::RegisterAccelerators(HINSTANCE module, const std::vector<AcceleratorTemplate>& tables) {
   Guard guard(Lock());
-  for (const AcceleratorTemplate& table : tables)
+  for (const AcceleratorTemplate& table : tables) {
     AcceleratorResources().Add(module, table.name, table.entries);
+    win::NoteResource(module, RT_ACCELERATOR, table.name);
+  }
 }
 
 extern "C" HMENU LoadMenu(HINSTANCE module, LPCSTR name) {

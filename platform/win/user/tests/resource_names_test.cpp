@@ -1,6 +1,9 @@
-// FindResource answers for the dialog templates a module registers.
+// FindResource answers for the dialog templates, menus, accelerator
+// tables, icons and string tables a module registers.
 #include <gtest/gtest.h>
 #include <win/dialogs.h>
+#include <win/icons.h>
+#include <win/menus.h>
 
 namespace {
 
@@ -17,6 +20,25 @@ TEST(ResourceNamesTest, RegisteredDialogTemplatesAreFoundAsResources) {
   EXPECT_EQ(FindResource(ThisModule(), MAKEINTRESOURCE(28001), RT_DIALOG), nullptr);
   win::UnregisterDialogTemplates(ThisModule());
   EXPECT_EQ(FindResource(ThisModule(), MAKEINTRESOURCE(28004), RT_DIALOG), nullptr);
+}
+
+TEST(ResourceNamesTest, MenusAcceleratorsIconsAndStringTablesAreFoundAsResources) {
+  win::MenuTemplate menu;
+  menu.name = MAKEINTRESOURCE(2);
+  win::RegisterMenus(ThisModule(), {menu});
+  win::AcceleratorTemplate accelerators;
+  accelerators.name = "Keys";
+  win::RegisterAccelerators(ThisModule(), {accelerators});
+  static const COLORREF pixel = 0;
+  const IconResource icon{137, nullptr, 1, 1, &pixel, nullptr};
+  win::RegisterIcons(ThisModule(), &icon, 1);
+  const win::StringEntry strings[] = {{180, "text"}};
+  win::RegisterStrings(ThisModule(), strings);
+  EXPECT_NE(FindResource(ThisModule(), MAKEINTRESOURCE(2), RT_MENU), nullptr);
+  EXPECT_NE(FindResource(ThisModule(), "KEYS", RT_ACCELERATOR), nullptr);
+  EXPECT_NE(FindResource(ThisModule(), MAKEINTRESOURCE(137), RT_GROUP_ICON), nullptr);
+  EXPECT_NE(FindResource(ThisModule(), MAKEINTRESOURCE(180 / 16 + 1), RT_STRING), nullptr);
+  EXPECT_EQ(FindResource(ThisModule(), MAKEINTRESOURCE(3), RT_MENU), nullptr);
 }
 
 }  // namespace
