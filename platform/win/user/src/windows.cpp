@@ -1,5 +1,6 @@
 // Creating and destroying windows, the window tree, window values and texts.
 #include <strings.h>
+#include <win/hooks.h>
 #include <win/kernel.h>
 
 #include <cstring>
@@ -167,7 +168,7 @@ extern "C" HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowNam
 
   CREATESTRUCT cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                   windowName, className, exStyle};
-  if (!SendMessage(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+  if (CreationRefusedByHooks(handle, &cs) || !SendMessage(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     DestroyWindow(handle);
     return nullptr;
   }
