@@ -136,6 +136,10 @@ void win::DeliverMouse(HWND topLevel, UINT message, int x, int y) {
     if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(TopLevelOf(target));
     if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
   }
+  // A click in a document window of an MDI frame activates it.
+  if (IsDown(message))
+    for (HWND w = target; w && (GetWindowLong(w, GWL_STYLE) & WS_CHILD); w = GetParent(w))
+      if (GetWindowLong(w, GWL_EXSTYLE) & WS_EX_MDICHILD) SendMessage(w, WM_CHILDACTIVATE, 0, 0);
   if (!GetCapture())
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));

@@ -93,6 +93,8 @@ extern "C" ATOM RegisterClass(const WNDCLASS* wc) {
   cls->cursor = wc->hCursor;
   cls->background = wc->hbrBackground;
   if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) cls->menuName = wc->lpszMenuName;
+  if (wc->lpszMenuName && IS_INTRESOURCE(wc->lpszMenuName))
+    cls->menuName = "#" + std::to_string(reinterpret_cast<uintptr_t>(wc->lpszMenuName));
   cls->extra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
   static ATOM nextAtom = 0xC000;
   const ATOM atom = nextAtom++;

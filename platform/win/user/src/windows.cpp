@@ -97,8 +97,12 @@ void FreeTree(HWND handle) {
     top = !(w->style & WS_CHILD);
     if (auto parent = Find(w->parent); parent && (w->style & WS_CHILD)) std::erase(parent->children, handle);
   }
-  if (top)
+  if (top) {
     if (win::DisplayBackend* backend = Backend()) backend->windowDestroyed(handle);
+    // The menu bar and the system menu go with the window.
+    if (HMENU menu = GetMenu(handle)) DestroyMenu(menu);
+    GetSystemMenu(handle, TRUE);
+  }
   ReleaseHandle(handle);
 }
 
@@ -134,6 +138,9 @@ extern "C" HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowNam
   }
   if (width < 0) width = 0;
   if (height < 0) height = 0;
+
+  // A top-level window without a menu of its own gets its class's.
+  if (!child && !menu && !cls->menuName.empty()) menu = LoadMenu(cls->instance, cls->menuName.c_str());
 
   auto w = std::make_shared<Window>();
   w->cls = cls;

@@ -1,6 +1,7 @@
 // MDI frames: document windows created through the client, activated,
 // maximised and restored, listed in the window menu, and closed by keys.
 #include <gtest/gtest.h>
+#include <win/display.h>
 #include <win/kernel.h>
 
 #include <string>
@@ -119,6 +120,18 @@ TEST_F(MdiFrame, ChildrenAreCreatedActivatedAndListed) {
     EXPECT_EQ(r.lParam, reinterpret_cast<LPARAM>(two));
   }
   EXPECT_EQ(WindowMenuTexts(), (std::vector<std::string>{"&Cascade", "", "&1 One", "*&2 Two"}));
+
+  // A click in the child below activates it.
+  POINT inOne{10, 30};
+  ClientToScreen(client_, &inOne);
+  RECT whole;
+  GetWindowRect(frame_, &whole);
+  win::DeliverMouse(frame_, WM_LBUTTONDOWN, inOne.x - whole.left, inOne.y - whole.top);
+  win::DeliverMouse(frame_, WM_LBUTTONUP, inOne.x - whole.left, inOne.y - whole.top);
+  win::DispatchPendingMessages();
+  EXPECT_EQ(Active(), one);
+  SendMessage(client_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(two), 0);
+  EXPECT_EQ(Active(), two);
 
   // A window-menu command activates its child through DefFrameProc.
   SendMessage(frame_, WM_COMMAND, kFirstChild, 0);

@@ -172,6 +172,29 @@ TEST(MenuItems, EditingAndStatesFollowPositionsAndCommands) {
   EXPECT_TRUE(DestroyMenu(kept));
 }
 
+TEST(MenuItems, TopLevelWindowsGetTheirClassMenu) {
+  RegisterTestMenu();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hInstance = kModule;
+  wc.lpszMenuName = MAKEINTRESOURCE(2);
+  wc.lpszClassName = "WITHMENU";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top =
+      CreateWindow("WITHMENU", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, kModule, nullptr);
+  HWND child = CreateWindow("WITHMENU", "", WS_CHILD, 0, 0, 30, 20, top, nullptr, kModule, nullptr);
+  ASSERT_NE(GetMenu(top), nullptr);
+  EXPECT_EQ(GetMenuItemCount(GetMenu(top)), 3);
+  EXPECT_EQ(GetMenu(child), nullptr);
+  EXPECT_EQ(GetDlgCtrlID(child), 0);
+  HMENU menu = GetMenu(top);
+  HMENU system = GetSystemMenu(top, FALSE);
+  DestroyWindow(top);
+  // Menus attached to a window are destroyed with it.
+  EXPECT_FALSE(IsMenu(menu));
+  EXPECT_FALSE(IsMenu(system));
+}
+
 TEST(MenuItems, BadHandlesAndItemsGetTheFailureValues) {
   HMENU bad = reinterpret_cast<HMENU>(0x1234);
   EXPECT_EQ(GetMenuItemCount(bad), -1);
