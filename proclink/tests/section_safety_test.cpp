@@ -1,6 +1,7 @@
 // A section left torn by a killed process, damaged, or shared with a
 // forked child: the heap is mended, walks end, and a section that does not
 // pass is refused.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <win/process.h>
@@ -123,6 +124,33 @@ TEST_F(SectionSafetyTest, AChildForkedWithoutExecActsAsItself) {
   EXPECT_EQ(EntriesOf(getpid()).size(), 1u);
   EXPECT_EQ(proclink_getprocesscount("killed"), 0) << "the child's end is seen";
   EXPECT_EQ(proclink_getprocesscount("parent"), 1);
+}
+
+TEST_F(SectionSafetyTest, AForkedChildKilledInTheHeapLockLeavesItsOwnIdInIt) {
+  ASSERT_TRUE(proclink_registerprocess("parent"));
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    pid_t child = fork();
+    if (child == 0) {
+      for (;;) proclink_endcallprocedure(0, proclink_allocsharedmemory(16));
+    }
+    usleep(2000 + attempt * 100);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    uint32_t holder = Word(kHeapLock);
+    if (holder == 0) continue;
+    EXPECT_EQ(holder, static_cast<uint32_t>(child)) << "not the parent's id";
+    // The lock of the dead child is taken back and the heap mended.
+    EXPECT_EQ(proclink_getprocesscount("parent"), 1);
+    void* block = proclink_allocsharedmemory(16);
+    EXPECT_NE(block, nullptr);
+    proclink_endcallprocedure(0, block);
+    EXPECT_EQ(Word(kHeapLock), 0u);
+    std::vector<Block> blocks = Blocks();
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.back().offset + blocks.back().size, kHeapEnd) << "the blocks cover the heap";
+    return;
+  }
+  GTEST_SKIP() << "no kill fell inside the heap lock";
 }
 
 // The 32-bit field at `offset` of a section mapped at `base`.
