@@ -1,8 +1,11 @@
 // Speed of the replacement loops on large texts: _hstrNreplace of a 4-byte
-// pattern by an 8-byte one at every 100th byte, against a std::string
-// rebuild of the same result, and _hstrmultireplace with 20 couples (also
+// pattern by an 8-byte one at every 100th byte, against std::string
+// rebuilds of the same result, and _hstrmultireplace with 20 couples (also
 // at 64 MB, where neither size stays in the processor's cache between its
-// 20 passes).
+// 20 passes). The first rebuild reserves twice the text inside the timed
+// loop; the three others write into memory a program would have touched
+// already: reserved for the final size, reused across calls, grown by
+// doubling.
 #include <benchmark/benchmark.h>
 #include <bigtext/bigtext.h>
 
@@ -53,25 +56,45 @@ void BM_NReplace(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void BM_StdStringRebuild(benchmark::State& state) {
-  const std::string text = MakeText(static_cast<size_t>(state.range(0)) * kMB);
+// The rebuild of `text` appended to `result`.
+void Rebuild(const std::string& text, std::string& result) {
   const std::string_view pattern = kPattern;
+  size_t from = 0;
+  for (size_t at; (at = text.find(pattern, from)) != std::string::npos; from = at + pattern.size()) {
+    result.append(text, from, at - from);
+    result.append(kReplacement);
+  }
+  result.append(text, from, std::string::npos);
+}
+
+// Where a rebuild writes: a string reserving twice the text, one reserving
+// the final size, one reused from the previous call, one grown by doubling.
+enum class Target { TwiceTheText, FinalSize, Reused, Doubling };
+
+void RunRebuild(benchmark::State& state, Target room) {
+  const std::string text = MakeText(static_cast<size_t>(state.range(0)) * kMB);
+  std::string reused, sized;
+  Rebuild(text, sized);
+  const size_t finalSize = sized.size();
   for (auto _ : state) {
     state.PauseTiming();
+    reused.clear();
     EvictCaches();
     state.ResumeTiming();
-    std::string result;
-    result.reserve(text.size() * 2);
-    size_t from = 0;
-    for (size_t at; (at = text.find(pattern, from)) != std::string::npos; from = at + pattern.size()) {
-      result.append(text, from, at - from);
-      result.append(kReplacement);
-    }
-    result.append(text, from, std::string::npos);
+    std::string fresh;
+    if (room == Target::TwiceTheText) fresh.reserve(text.size() * 2);
+    if (room == Target::FinalSize) fresh.reserve(finalSize);
+    std::string& result = room == Target::Reused ? reused : fresh;
+    Rebuild(text, result);
     benchmark::DoNotOptimize(result.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+void BM_StdStringRebuild(benchmark::State& state) { RunRebuild(state, Target::TwiceTheText); }
+void BM_RebuildFinalSize(benchmark::State& state) { RunRebuild(state, Target::FinalSize); }
+void BM_RebuildReused(benchmark::State& state) { RunRebuild(state, Target::Reused); }
+void BM_RebuildDoubling(benchmark::State& state) { RunRebuild(state, Target::Doubling); }
 
 void BM_MultiReplace(benchmark::State& state) {
   const std::string text = MakeText(static_cast<size_t>(state.range(0)) * kMB);
@@ -97,6 +120,9 @@ void BM_MultiReplace(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NReplace)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NReplace)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdStringRebuild)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildFinalSize)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildReused)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildDoubling)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiReplace)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,9 @@
 // letters, a 20-word vocabulary, this project's own sources, one repeated
 // letter and a short period, searched for needles of 4 to 256 bytes that
 // fail at their last byte or in their middle (so they occur nowhere).
-// Anchors: memmem and strcasestr; for the searches from the end, the same
-// functions on the reversed text.
+// Anchors: memmem and strcasestr; for the searches from the end, the last
+// of their forward finds (and the text measured first where the form
+// takes a zero-ended text).
 #include <benchmark/benchmark.h>
 #include <bigtext/bigtext.h>
 
@@ -78,12 +79,12 @@ std::string MakeText(int kind) {
   }
 }
 
-// A text, a needle that occurs nowhere in it, both reversed, and where
-// each search must land.
+// A text, a needle that occurs nowhere in it, and where each search must
+// land.
 struct Case {
   int kind = -1, failure = -1;
   size_t length = 0;
-  std::string text, reversed, needle, reversedNeedle, upperNeedle, reversedUpperNeedle;
+  std::string text, needle, upperNeedle;
   const char* first = nullptr;        // what the forward exact searches return
   const char* firstFolded = nullptr;  // and the case-insensitive ones
   const char* last = nullptr;
@@ -92,14 +93,27 @@ struct Case {
 
 char UpperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// Where a search of the reversed text landed, in the text itself.
-const char* FromReversed(const Case& c, const char* found) {
-  return found ? c.text.data() + (kTextSize - (found - c.reversed.data()) - c.length) : nullptr;
-}
-
 std::string Upper(std::string s) {
   for (char& c : s) c = UpperByte(c);
   return s;
+}
+
+// The last of memmem's finds in the first `n` bytes of the text.
+const char* MemmemLast(const Case& c, size_t n) {
+  const char* last = nullptr;
+  const char* end = c.text.data() + n;
+  for (const char* at = c.text.data();
+       (at = static_cast<const char*>(memmem(at, end - at, c.needle.data(), c.length))) != nullptr; ++at)
+    last = at;
+  return last;
+}
+
+// The last of strcasestr's finds.
+const char* StrcasestrLast(const Case& c) {
+  const char* last = nullptr;
+  for (const char* at = c.text.c_str(); (at = strcasestr(at, c.upperNeedle.c_str())) != nullptr; ++at)
+    last = at;
+  return last;
 }
 
 // The needle: a piece from the middle of the text with one byte changed to
@@ -129,15 +143,11 @@ const Case& Prepare(int kind, size_t length, int failure) {
     at[changed] = original;
   const std::string upper = Upper(c.needle);
   for (char* at = text; (at = strcasestr(at, upper.c_str()));) at[changed] = original;
-  c.reversed.assign(c.text.rbegin(), c.text.rend());
-  c.reversedNeedle.assign(c.needle.rbegin(), c.needle.rend());
   c.upperNeedle = Upper(c.needle);
-  c.reversedUpperNeedle = Upper(c.reversedNeedle);
   c.first = static_cast<const char*>(memmem(c.text.data(), kTextSize, c.needle.data(), length));
   c.firstFolded = strcasestr(c.text.c_str(), c.upperNeedle.c_str());
-  c.last = FromReversed(
-      c, static_cast<const char*>(memmem(c.reversed.data(), kTextSize, c.reversedNeedle.data(), length)));
-  c.lastFolded = FromReversed(c, strcasestr(c.reversed.c_str(), c.reversedUpperNeedle.c_str()));
+  c.last = MemmemLast(c, kTextSize);
+  c.lastFolded = StrcasestrLast(c);
   return c;
 }
 
@@ -179,12 +189,8 @@ const std::vector<Form>& Forms() {
          return _hstrstrcnt(c.text.c_str(), c.needle.c_str()) == 0 ? nullptr : c.text.data();
        },
        First},
-      {"memmem_reversed",
-       [](const Case& c) {
-         return FromReversed(c, static_cast<const char*>(
-                                    memmem(c.reversed.data(), kTextSize, c.reversedNeedle.data(), c.length)));
-       },
-       Last},
+      {"strlen_memmem_last", [](const Case& c) { return MemmemLast(c, strlen(c.text.c_str())); }, Last},
+      {"memmem_last", [](const Case& c) { return MemmemLast(c, kTextSize); }, Last},
       {"_hstrrstr", [](const Case& c) { return _hstrrstr(c.text.c_str(), c.needle.c_str()); }, Last},
       {"_hstrrfind",
        [](const Case& c) {
@@ -198,11 +204,7 @@ const std::vector<Form>& Forms() {
       {"_hmapstristr",
        [](const Case& c) { return _hmapstristr(CaseMap(), c.text.c_str(), c.upperNeedle.c_str()); },
        FirstFolded},
-      {"strcasestr_reversed",
-       [](const Case& c) {
-         return FromReversed(c, strcasestr(c.reversed.c_str(), c.reversedUpperNeedle.c_str()));
-       },
-       LastFolded},
+      {"strcasestr_last", StrcasestrLast, LastFolded},
       {"_hstrristr", [](const Case& c) { return _hstrristr(c.text.c_str(), c.upperNeedle.c_str()); },
        LastFolded},
   };

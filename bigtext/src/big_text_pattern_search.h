@@ -1,5 +1,5 @@
 // Substring search over folded bytes that stays linear in the text. A block
-// filter tests 32 starts at a time for two of the pattern's rarest bytes
+// filter tests 64 starts at a time for two of the pattern's rarest bytes
 // and compares the pattern only where both are in place; when those
 // comparisons come to cost more than a linear search would, the next
 // stretch of text is searched two-way, then the filter takes over again.
@@ -56,11 +56,21 @@ class PatternSearch {
   const char* First(const char* text, size_t n) const;
   // Highest such start.
   const char* Last(const char* text, size_t n) const;
+  // Calls `onFound` (returning whether to go on) with each occurrence
+  // lying wholly inside the n bytes of `text` that does not overlap the
+  // one before, from the left.
+  template <class OnFound>
+  void ForEach(const char* text, size_t n, OnFound onFound) const;
   // Lowest start in the zero-ended `text`, measured in the same pass.
   MeasuredFind FirstMeasuring(const char* text, uint64_t limit) const;
+  // ForEach over the zero-ended `text`, measured in the same pass; its length.
+  template <class OnFound>
+  size_t ForEachMeasuring(const char* text, OnFound onFound) const;
 
  private:
-  static constexpr size_t kBlock = 32;
+  static constexpr size_t kBlock = 32;          // bytes of one vector
+  static constexpr size_t kStep = 64;           // starts the forward filter tests at once
+  static constexpr size_t kMeasureAhead = 256;  // bytes measured at once
   static constexpr int kSet = Fold::kProbeBytes;
 
   // One pattern position the filter tests and the bytes that fold to the
@@ -106,8 +116,9 @@ class PatternSearch {
   BIGTEXT_WIDE const char* Rebalance(const char* text, size_t n, Progress& p, WideProbes& probes) const;
   BIGTEXT_WIDE const char* AdvanceWide(const char* text, size_t n, Progress& p, bool complete) const;
   BIGTEXT_WIDE const char* LastWide(const char* text, size_t n) const;
-  BIGTEXT_WIDE __attribute__((no_sanitize_address)) MeasuredFind MeasuringWide(const char* text,
-                                                                               uint64_t limit) const;
+  template <class OnFound>
+  BIGTEXT_WIDE __attribute__((no_sanitize_address)) uint64_t MeasuringWide(const char* text, uint64_t limit,
+                                                                           OnFound& onFound) const;
 
   const char* pattern_;
   size_t m_;
@@ -261,10 +272,41 @@ const char* PatternSearch<Fold>::Last(const char* text, size_t n) const {
 }
 
 template <class Fold>
+template <class OnFound>
+void PatternSearch<Fold>::ForEach(const char* text, size_t n, OnFound onFound) const {
+  if (n < m_) return;
+  const bool wide = filtered_ && HasWideFilter();
+  Progress p(0, probes_);
+  while (p.next + m_ <= n) {
+    const char* at = wide ? AdvanceWide(text, n, p, true) : TwoWayFirst(text + p.next, n - p.next);
+    if (!at || !onFound(at)) return;
+    p.next = static_cast<size_t>(at - text) + m_;
+  }
+}
+
+template <class Fold>
 MeasuredFind PatternSearch<Fold>::FirstMeasuring(const char* text, uint64_t limit) const {
-  if (filtered_ && HasWideFilter()) return MeasuringWide(text, limit);
+  const char* first = nullptr;
+  const auto record = [&first](const char* at) {
+    first = at;
+    return false;
+  };
+  if (filtered_ && HasWideFilter()) {
+    auto onFound = record;
+    const uint64_t n = MeasuringWide(text, limit, onFound);
+    return {first, n};
+  }
   const size_t n = strlen(text);
   return {n > limit ? nullptr : First(text, n), n};
+}
+
+template <class Fold>
+template <class OnFound>
+size_t PatternSearch<Fold>::ForEachMeasuring(const char* text, OnFound onFound) const {
+  if (filtered_ && HasWideFilter()) return MeasuringWide(text, UINT64_MAX, onFound);
+  const size_t n = strlen(text);
+  ForEach(text, n, onFound);
+  return n;
 }
 
 template <class Fold>
@@ -291,19 +333,21 @@ BIGTEXT_WIDE inline unsigned PatternSearch<Fold>::ProbeMask(const WideProbes& pr
   return static_cast<unsigned>(_mm256_movemask_epi8(both));
 }
 
-// Tests the 32 starts from p.next on and moves past them.
+// Tests the kStep starts from p.next on and moves past them.
 template <class Fold>
 BIGTEXT_WIDE inline const char* PatternSearch<Fold>::TestBlock(const char* text, Progress& p,
                                                                const WideProbes& probes) const {
   const uint64_t byteCost = Fold::kProbeBytes == 1 ? 8 : 1;
-  for (unsigned mask = ProbeMask(probes, text + p.next); mask != 0; mask &= mask - 1) {
-    const size_t start = p.next + static_cast<size_t>(__builtin_ctz(mask));
+  uint64_t mask = ProbeMask(probes, text + p.next) | uint64_t{ProbeMask(probes, text + p.next + kBlock)}
+                                                         << 32;
+  for (; mask != 0; mask &= mask - 1) {
+    const size_t start = p.next + static_cast<size_t>(__builtin_ctzll(mask));
     const size_t matched = Matched(text + start);
     if (matched == m_) return text + start;
     p.cost += pattern_search::kCandidateCost + matched / byteCost;
     p.mismatch = matched;
   }
-  p.next += kBlock;
+  p.next += kStep;
   return nullptr;
 }
 
@@ -332,7 +376,7 @@ template <class Fold>
 BIGTEXT_WIDE const char* PatternSearch<Fold>::AdvanceWide(const char* text, size_t n, Progress& p,
                                                           bool complete) const {
   WideProbes probes = Widen(p.probes);
-  while (p.next + kBlock + m_ - 1 <= n) {
+  while (p.next + kStep + m_ - 1 <= n) {
     if (const char* found = TestBlock(text, p, probes)) return found;
     if (const char* found = Rebalance(text, n, p, probes)) return found;
   }
@@ -381,38 +425,49 @@ BIGTEXT_WIDE const char* PatternSearch<Fold>::LastWide(const char* text, size_t 
   return nullptr;
 }
 
-// Measures the text one aligned block ahead of the starts tested, so that
+// Measures the text a few aligned blocks ahead of the starts tested, so that
 // no load leaves the text's pages and the measure costs no second pass
-// over memory. The aligned loads may read the bytes around the text that
-// share its blocks, which the address checker would report, hence its
-// exemption.
+// over memory; returns the length, or one above `limit` when the text is
+// longer. The aligned loads may read the bytes around the text that share
+// its blocks, which the address checker would report, hence its exemption.
 template <class Fold>
-BIGTEXT_WIDE MeasuredFind PatternSearch<Fold>::MeasuringWide(const char* text, uint64_t limit) const {
+template <class OnFound>
+BIGTEXT_WIDE uint64_t PatternSearch<Fold>::MeasuringWide(const char* text, uint64_t limit,
+                                                         OnFound& onFound) const {
   const uintptr_t misalign = reinterpret_cast<uintptr_t>(text) & (kBlock - 1);
   const char* block = text - misalign;
   unsigned ends = ZeroMask(block) & (0xFFFFFFFFu << misalign);
   size_t known = kBlock - misalign;  // bytes known to hold no terminator
   Progress p(0, probes_);
   WideProbes probes = Widen(p.probes);
-  const char* found = nullptr;
   for (;;) {
-    while (p.next + kBlock + m_ - 1 > known) {
+    if (p.next + kStep + m_ - 1 > known) {
       if (ends != 0) {
         const size_t n = static_cast<size_t>(block - text) + static_cast<size_t>(__builtin_ctz(ends));
-        return {AdvanceWide(text, n, p, true), n};
+        while (const char* at = AdvanceWide(text, n, p, true)) {
+          if (!onFound(at)) break;
+          p.next = static_cast<size_t>(at - text) + m_;
+        }
+        return n;
       }
-      if (known > limit) break;
-      block += kBlock;
-      ends = ZeroMask(block);
-      if (ends == 0) known += kBlock;
+      if (known > limit) break;  // longer than the limit
+      for (size_t ahead = 0; ahead < kMeasureAhead && ends == 0; ahead += kBlock) {
+        block += kBlock;
+        ends = ZeroMask(block);
+        if (ends == 0) known += kBlock;
+      }
+      continue;
     }
-    if (p.next + kBlock + m_ - 1 > known) break;  // longer than the limit
-    if ((found = TestBlock(text, p, probes)) != nullptr) break;
-    if ((found = Rebalance(text, known, p, probes)) != nullptr) break;
+    const char* found = TestBlock(text, p, probes);
+    if (found == nullptr) found = Rebalance(text, known, p, probes);
+    if (found == nullptr) continue;
+    if (!onFound(found)) break;
+    p.next = static_cast<size_t>(found - text) + m_;
   }
-  // Found before the end, or the text is longer than the limit: measure the rest.
+  // Stopped before the end, or the text is longer than the limit: measure the rest.
+  if (ends != 0) return static_cast<uint64_t>(block - text) + static_cast<uint64_t>(__builtin_ctz(ends));
   const uint64_t measured = static_cast<uint64_t>(block + kBlock - text);
-  return {found, measured + strlen(block + kBlock)};
+  return measured + strlen(block + kBlock);
 }
 
 }  // namespace bigtext

@@ -30,9 +30,9 @@ char* Replace(int line, int nullMessage, char* string, const char* s1, const cha
   if (!string) return nullptr;
   if (s1 == s2 || !*s1) return string;
   if (match == Match::Folded ? _hstricmp(s1, s2) == 0 : strcmp(s1, s2) == 0) return string;
-  size_t length = knownLength ? *knownLength : strlen(string);
+  size_t length = knownLength ? *knownLength : bigtext::kUnknownLength;
   const size_t patternLength = strlen(s1);
-  if (length < patternLength) return string;
+  if (knownLength && length < patternLength) return string;
   const Finder finder(s1, patternLength, match == Match::Folded);
   char* result = ReplaceOccurrences(string, length, finder, s2, strlen(s2), maxLen, maxCount, words);
   if (knownLength) *knownLength = length;

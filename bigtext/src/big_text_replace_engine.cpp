@@ -20,18 +20,18 @@ constexpr int kStringStart = -1;
 
 // Places of the occurrences found by the counting pass of a growing run,
 // so that the writing pass need not search again. Each run keeps its own;
-// when they cannot be kept (no memory, or a text of 4 GB or more) the
-// writing pass searches again.
+// when they cannot be kept (no memory, or places beyond 4 GB) the writing
+// pass searches again.
 class PlaceList {
  public:
-  explicit PlaceList(bool usable) : usable_(usable) {}
+  PlaceList() = default;
   PlaceList(const PlaceList&) = delete;
   PlaceList& operator=(const PlaceList&) = delete;
   ~PlaceList() { free(places_); }
 
   // False once a place could not be kept.
   bool Add(size_t place) {
-    if (!usable_) return false;
+    if (!usable_ || place > UINT32_MAX) return usable_ = false;
     if (count_ == capacity_ && !Grow()) return usable_ = false;
     places_[count_++] = static_cast<uint32_t>(place);
     return true;
@@ -51,7 +51,7 @@ class PlaceList {
 
   uint32_t* places_ = nullptr;
   size_t count_ = 0, capacity_ = 0;
-  bool usable_;
+  bool usable_ = true;
 };
 
 // Whether an occurrence at `at` stands as a whole word, `before` being the
@@ -65,23 +65,25 @@ bool CountsAsWord(const WordTable* words, int before, const char* at, size_t len
 // The walk over the occurrences that count, in text order. `text` is the
 // unedited text and `end` its terminator; `written` tells the character
 // that precedes an occurrence starting right where the previous edit ended.
+// A NULL `end` is measured during the walk.
 template <typename OnOccurrence>
-void WalkOccurrences(const char* text, const char* end, const Finder& finder, const WordTable* words,
+void WalkOccurrences(const char* text, const char*& end, const Finder& finder, const WordTable* words,
                      size_t maxCount, int (*lastWritten)(void*), void* context, OnOccurrence onOccurrence) {
   const size_t m = finder.length();
   const char* editedUpTo = text;  // end of the last replaced occurrence
-  const char* from = text;
-  for (size_t count = 0; count < maxCount && from < end;) {
-    const char* at = finder.Find(from, end);
-    if (!at) return;
+  size_t count = 0;
+  const auto onFound = [&](const char* at) {
+    if (count == maxCount) return false;
     const int before = at == editedUpTo ? lastWritten(context) : at[-1];
-    if (!CountsAsWord(words, at == text ? kStringStart : before, at, m)) {
-      from = at + m;
-      continue;
-    }
-    if (!onOccurrence(at)) return;
-    ++count;
-    editedUpTo = from = at + m;
+    if (!CountsAsWord(words, at == text ? kStringStart : before, at, m)) return true;
+    if (!onOccurrence(at)) return false;
+    editedUpTo = at + m;
+    return ++count < maxCount;
+  };
+  if (end == nullptr) {
+    end = finder.ForEachMeasuring(text, onFound);
+  } else {
+    finder.ForEach(text, end, onFound);
   }
 }
 
@@ -104,6 +106,22 @@ struct Simulation {
   }
 };
 
+// Moves `count` bytes from `from` up to `to` (above it), the short moves
+// without a library call.
+inline void MoveUp(char* to, const char* from, size_t count) {
+  if (count > 256) {
+    memmove(to, from, count);
+    return;
+  }
+  size_t k = count;
+  for (uint64_t word; k >= 8;) {  // from the end: each load precedes the stores over it
+    k -= 8;
+    memcpy(&word, from + k, 8);
+    memcpy(to + k, &word, 8);
+  }
+  while (k-- > 0) to[k] = from[k];
+}
+
 // Copies [from, to) down to the writer and the replacement after it.
 void Emit(Writer& w, const char* from, const char* to, const char* replacement, size_t replacementLength) {
   const size_t kept = static_cast<size_t>(to - from);
@@ -118,7 +136,8 @@ void Emit(Writer& w, const char* from, const char* to, const char* replacement, 
 char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, const char* replacement,
                          size_t replacementLength, uint32_t maxLen, size_t maxCount, const WordTable* words) {
   const size_t m = finder.length();
-  char* end = string + length;
+  if (length == kUnknownLength && maxLen != kNoLimit && replacementLength > m) length = strlen(string);
+  const char* end = length == kUnknownLength ? nullptr : string + length;
   if (replacementLength <= m) {
     Writer w{string, string};
     const char* copyFrom = string;
@@ -144,7 +163,7 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
     if (room < allowed) allowed = room;
   }
   Simulation simulation{replacement, replacementLength};
-  PlaceList places(length <= UINT32_MAX);
+  PlaceList places;
   size_t count = 0;
   bool refused = false;
   WalkOccurrences(string, end, finder, words, maxCount, &Simulation::Last, &simulation, [&](const char* at) {
@@ -156,6 +175,7 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
     ++count;
     return true;
   });
+  length = static_cast<size_t>(end - string);
   if (count == 0) return refused ? nullptr : string;
   const size_t oldLength = length;
   length += count * growth;
@@ -165,8 +185,8 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
     for (size_t i = count; i-- > 0;) {
       const char* occurrence = string + places[i];
       char* target = string + places[i] + i * growth;
-      memmove(target + replacementLength, occurrence + m, static_cast<size_t>(stretchEnd - (occurrence + m)));
-      memcpy(target, replacement, replacementLength);
+      MoveUp(target + replacementLength, occurrence + m, static_cast<size_t>(stretchEnd - (occurrence + m)));
+      MoveUp(target, replacement, replacementLength);
       stretchEnd = occurrence;
     }
     return refused ? nullptr : string;
@@ -180,7 +200,8 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
     Writer w{string, string};
     const char* copyFrom = text;
     size_t done = 0;
-    WalkOccurrences(text, text + oldLength, finder, words, count, &Writer::Last, &w, [&](const char* at) {
+    const char* textEnd = text + oldLength;
+    WalkOccurrences(text, textEnd, finder, words, count, &Writer::Last, &w, [&](const char* at) {
       Emit(w, copyFrom, at, replacement, replacementLength);
       copyFrom = at + m;
       return ++done < count;

@@ -10,6 +10,8 @@ namespace bigtext {
 
 constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
 constexpr size_t kEveryOccurrence = SIZE_MAX;
+// A length the replacement measures in its first pass.
+constexpr size_t kUnknownLength = SIZE_MAX;
 
 // Which characters end a whole word: 1 for word characters, 0 for the
 // delimiters and the terminator.
@@ -25,7 +27,7 @@ struct WordTable {
 // delimiters or the string's ends count. When the string would grow beyond
 // `maxLen` the occurrences before that one are replaced and NULL returned.
 // The bytes that a shrinking text frees up to its old terminator become zero.
-// `length` follows the text's length.
+// `length` (kUnknownLength when not known yet) follows the text's length.
 char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, const char* replacement,
                          size_t replacementLength, uint32_t maxLen, size_t maxCount, const WordTable* words);
 

@@ -155,14 +155,11 @@ char* _hstrristr(const char* string1, const char* string2) {
 // as the plain search, which is what it runs.
 char* _hlfcstrstr(char anchor, const char* string1, const char* string2) {
   if (!BothPresent(string1, string2, 21, 22)) return nullptr;
-  const size_t n = std::strlen(string1);
   const size_t m = std::strlen(string2);
-  if (n == 0) return m == 0 ? Mutable(string1) : nullptr;
   if (m == 0) return Mutable(string1);
-  if (m > n) return nullptr;
   if (m == 1) return Mutable(std::strchr(string1, string2[0]));
   if (anchor == '\0' || std::strchr(string2, anchor) == nullptr) return _hstrstr(string1, string2);
-  return Mutable(PatternSearch<SameBytes>(string2, m, SameBytes{}).First(string1, n));
+  return Mutable(PatternSearch<SameBytes>(string2, m, SameBytes{}).FirstMeasuring(string1, UINT64_MAX).found);
 }
 
 char* _hstrfind(const char* data1, int32_t l1, const char* data2, int32_t l2, int aligned) {
@@ -191,6 +188,15 @@ uint32_t _hstrnccnt(const char* string, uint32_t n, char c) {
 
 int32_t _hstrstrcnt(const char* string1, const char* string2) {
   if (string1 == nullptr || string2 == nullptr) return 0;
+  if (const uint64_t m = std::strlen(string2); m >= 2 && m <= kLengthLimit) {
+    // Counted while the text is measured.
+    int32_t count = 0;
+    const PatternSearch<SameBytes> search(string2, m, SameBytes{});
+    if (search.ForEachMeasuring(string1, [&count](const char*) { return ++count, true; }) <= kLengthLimit)
+      return count;
+    _hwarn(__LINE__, 81);
+    return -1;
+  }
   const uint64_t n = std::strlen(string1);
   const uint64_t m = std::strlen(string2);
   if (n > kLengthLimit || m > kLengthLimit) {
