@@ -54,8 +54,12 @@ enum {
 // clean-up callback runs first. On an error nothing is kept: the lists and
 // handlers are empty and the codes and the error's line, column and offset
 // tell what happened. Parentheses, function calls, sub-queries, NOTs, signs
-// and statements in IF, WHILE and blocks may nest 300 levels deep. The remaining arguments are accepted and
-// not used. 1 on success, 0 otherwise.
+// and statements in IF, WHILE and blocks may nest 300 levels deep. A UTF-8
+// byte-order mark at the start is skipped (lines and columns count from the
+// text after it, offsets are the text's); LF, CR LF and a lone CR each end
+// a line; a NUL byte inside a string, a quoted or bracketed name or a
+// comment is a syntax error at the NUL. The remaining arguments are
+// accepted and not used. 1 on success, 0 otherwise.
 PARSEFOREST_EXPORT int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND window,
                                                       int32_t reserved, const char* text, uint32_t length,
                                                       int32_t mode1, int32_t mode2, int32_t mode3,
