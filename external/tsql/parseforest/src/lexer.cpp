@@ -44,6 +44,16 @@ bool IsHex(unsigned char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c 
 // at parsecore's texts.
 class KeywordTable {
  public:
+  static constexpr uint32_t kHashStart = 2166136261u;
+  static uint32_t HashStep(uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  static uint32_t Hash(std::string_view text) {
+    uint32_t hash = kHashStart;
+    for (char c : text) hash = HashStep(hash, c);
+    return hash;
+  }
+
   KeywordTable() {
     for (uint32_t code = 256; code < 1024; ++code) {
       const char* text = ParsecoreDLL_Code_2_Keyword(code);
@@ -54,8 +64,9 @@ class KeywordTable {
     }
   }
   // `upper` is the upper-case word.
-  uint32_t Find(std::string_view upper) const {
-    for (size_t slot = Hash(upper) & kMask; slots_[slot].code != 0; slot = (slot + 1) & kMask) {
+  // `upper` is the upper-case word, `hash` its Hash.
+  uint32_t Find(std::string_view upper, size_t hash) const {
+    for (size_t slot = hash & kMask; slots_[slot].code != 0; slot = (slot + 1) & kMask) {
       if (slots_[slot].text == upper) return slots_[slot].code;
     }
     return 0;
@@ -67,11 +78,6 @@ class KeywordTable {
     std::string_view text;
     uint32_t code = 0;
   };
-  static size_t Hash(std::string_view text) {
-    uint32_t hash = 2166136261u;
-    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-  }
   Slot slots_[kSlots];
 };
 
@@ -88,42 +94,42 @@ class Lexer {
     LexResult result;
     result.tokens.reserve(text_.size() / 4 + 1);
     if (text_.substr(0, 3) == "\xEF\xBB\xBF")
-      at_.offset = 3;  // the byte-order mark; line 1, column 1 follow it
+      offset_ = lineStart_ = 3;  // the byte-order mark; line 1, column 1 follow it
     uint32_t pendingComments = 0;
     for (;;) {
       SkipBlanks();
-      if (at_.offset >= text_.size()) break;
+      if (offset_ >= text_.size()) break;
       unsigned char c = Peek(0);
       if ((c == '/' && Peek(1) == '*') || (c == '-' && Peek(1) == '-' && dialect_ != Dialect::Sybase49)) {
-        Position start = at_;
+        Position start = At();
         if (!(c == '/' ? BlockComment() : LineComment())) {
           result.ok = false;
-          result.errorAt = nulAt_ ? at_ : start;
+          result.errorAt = nulAt_ ? At() : start;
           result.error = nulAt_ ? kNulInside : "comment not closed";
           break;
         }
-        result.comments.push_back(Comment{Slice(start), start, at_});
+        result.comments.push_back(Comment{Slice(start), start, At()});
         ++pendingComments;
         continue;
       }
       // Made in place: a token copied through the stack costs more than its lexing.
       Token& token = result.tokens.emplace_back();
-      token.start = at_;
+      token.start = At();
       if (!Next(token)) {
         result.ok = false;
-        result.errorAt = nulAt_ ? at_ : token.start;
+        result.errorAt = nulAt_ ? At() : token.start;
         result.error = nulAt_ ? kNulInside : "string or name not closed";
         result.tokens.pop_back();
         break;
       }
-      token.end = at_;
+      token.end = At();
       token.text = Slice(token.start);
       token.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
       token.commentCount = pendingComments;
       pendingComments = 0;
     }
     Token end;
-    end.start = end.end = at_;
+    end.start = end.end = At();
     end.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
     end.commentCount = pendingComments;
     result.tokens.push_back(end);
@@ -132,24 +138,24 @@ class Lexer {
 
  private:
   unsigned char Peek(size_t ahead) const {
-    size_t i = at_.offset + ahead;
+    size_t i = offset_ + ahead;
     return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0;
   }
   // A line ends at LF, and at a CR that no LF follows.
   void Advance() {
-    char c = text_[at_.offset];
+    char c = text_[offset_];
     if (c == '\n' || (c == '\r' && Peek(1) != '\n')) {
-      ++at_.line;
-      at_.column = 1;
-    } else {
-      ++at_.column;
+      ++line_;
+      lineStart_ = offset_ + 1;
     }
-    ++at_.offset;
+    ++offset_;
   }
   std::string_view Slice(const Position& start) const {
-    return text_.substr(start.offset, at_.offset - start.offset);
+    return text_.substr(start.offset, offset_ - start.offset);
   }
-  bool AtEnd() const { return at_.offset >= text_.size(); }
+  bool AtEnd() const { return offset_ >= text_.size(); }
+  // The position reached; the column follows from the offset of the line's start.
+  Position At() const { return Position{line_, static_cast<int32_t>(offset_ - lineStart_ + 1), offset_}; }
 
   void SkipBlanks() {
     while (!AtEnd() && (kClasses[Peek(0)] == kSpace || kClasses[Peek(0)] == kNewline || Peek(0) == 0))
@@ -158,7 +164,7 @@ class Lexer {
 
   // Stops at a NUL byte inside a token or comment, which is then an error there.
   bool AtNul() {
-    if (at_.offset >= text_.size() || text_[at_.offset] != '\0') return false;
+    if (offset_ >= text_.size() || text_[offset_] != '\0') return false;
     nulAt_ = true;
     return true;
   }
@@ -273,7 +279,10 @@ class Lexer {
 
   std::string_view text_;
   Dialect dialect_;
-  Position at_;
+  // Only the offset moves with each character; lines count at their ends.
+  size_t offset_ = 0;
+  int32_t line_ = 1;
+  size_t lineStart_ = 0;
   bool nulAt_ = false;
 };
 
@@ -291,11 +300,18 @@ uint32_t KeywordCode(std::string_view word) {
   constexpr size_t kLongestKeyword = 32;
   if (word.size() > kLongestKeyword) return 0;
   char upper[kLongestKeyword];
+  uint32_t hash = KeywordTable::kHashStart;
   for (size_t i = 0; i < word.size(); ++i) {
     char ch = word[i];
-    upper[i] = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    if (ch >= 'a' && ch <= 'z') {
+      ch = static_cast<char>(ch - 32);
+    } else if ((ch < 'A' || ch > 'Z') && ch != '_') {
+      return 0;  // keywords are letters and "_" only
+    }
+    upper[i] = ch;
+    hash = KeywordTable::HashStep(hash, ch);
   }
-  return Keywords().Find(std::string_view(upper, word.size()));
+  return Keywords().Find(std::string_view(upper, word.size()), hash);
 }
 
 LexResult Lex(std::string_view text, Dialect dialect) { return Lexer(text, dialect).Run(); }
