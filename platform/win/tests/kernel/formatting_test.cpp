@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <win/kernel.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -112,6 +113,24 @@ TEST(FormattingTest, FormatMessageGivesTheSystemTexts) {
   EXPECT_EQ(CreateFile("/no/such/dir/file", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(SystemMessage(GetLastError()), "The system cannot find the file specified.\r\n");
+}
+
+TEST(FormattingTest, LastErrorsComeFromErrno) {
+  struct Case {
+    int error;
+    DWORD code;
+  };
+  const Case cases[] = {{0, NO_ERROR},
+                        {ENOENT, ERROR_FILE_NOT_FOUND},
+                        {ENOTDIR, ERROR_PATH_NOT_FOUND},
+                        {EACCES, ERROR_ACCESS_DENIED},
+                        {EEXIST, ERROR_FILE_EXISTS},
+                        {ENOSPC, ERROR_DISK_FULL},
+                        {EWOULDBLOCK, ERROR_SHARING_VIOLATION},
+                        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+                        {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+                        {EPROTO, ERROR_GEN_FAILURE}};
+  for (const Case& c : cases) EXPECT_EQ(win::ErrorFromErrno(c.error), c.code) << "errno " << c.error;
 }
 
 DWORD FromString(const char* text, char* buffer, DWORD size, ...) {

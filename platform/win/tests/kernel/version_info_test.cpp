@@ -66,9 +66,9 @@ Bytes VersionResource(const std::string& company) {
   return Node("VS_VERSION_INFO", fixed, false, {stringInfo, varInfo}, 52);
 }
 
-// A PE32 file with one ".rsrc" section whose resource tree holds `version`
-// as type 16, name 1, language 0x409.
-Bytes PeFile(const Bytes& version) {
+// A PE32 (or PE32+) file with one ".rsrc" section whose resource tree holds
+// `version` as type 16, name 1, language 0x409.
+Bytes PeFile(const Bytes& version, bool plus = false) {
   constexpr uint32_t kSectionRva = 0x1000, kSectionFile = 0x200;
   Bytes rsrc;
   auto directory = [&](size_t at, uint32_t id, uint32_t target) {
@@ -91,13 +91,14 @@ Bytes PeFile(const Bytes& version) {
   Put32(file, 0x40, 0x00004550);
   Put16(file, 0x44, 0x14C);  // i386
   Put16(file, 0x46, 1);      // one section
-  Put16(file, 0x54, 224);    // optional header size
+  const size_t optionalSize = plus ? 240 : 224, directories = plus ? 112 : 96;
+  Put16(file, 0x54, static_cast<uint32_t>(optionalSize));
   const size_t optional = 0x58;
-  Put16(file, optional, 0x10B);
-  Put32(file, optional + 92, 16);
-  Put32(file, optional + 96 + 2 * 8, kSectionRva);
-  Put32(file, optional + 96 + 2 * 8 + 4, static_cast<uint32_t>(rsrc.size()));
-  const size_t section = optional + 224;
+  Put16(file, optional, plus ? 0x20B : 0x10B);
+  Put32(file, optional + directories - 4, 16);
+  Put32(file, optional + directories + 2 * 8, kSectionRva);
+  Put32(file, optional + directories + 2 * 8 + 4, static_cast<uint32_t>(rsrc.size()));
+  const size_t section = optional + optionalSize;
   memcpy(&file[section], ".rsrc", 5);
   Put32(file, section + 8, static_cast<uint32_t>(rsrc.size()));
   Put32(file, section + 12, kSectionRva);
@@ -151,6 +152,18 @@ TEST_F(VersionInfoTest, ValuesOfAPeFilesVersionResource) {
 
   EXPECT_FALSE(VerQueryValue(block.data(), "\\StringFileInfo\\040704E4\\CompanyName", &value, &length));
   EXPECT_FALSE(VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\Missing", &value, &length));
+}
+
+TEST_F(VersionInfoTest, A64BitFileIsReadTheSameWay) {
+  const std::string path = WriteFile("x64.dll", PeFile(VersionResource("Vendor Inc."), true));
+  const DWORD size = GetFileVersionInfoSize(path.c_str(), nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> block(size);
+  ASSERT_TRUE(GetFileVersionInfo(path.c_str(), 0, size, block.data()));
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\CompanyName", &value, &length));
+  EXPECT_STREQ(static_cast<const char*>(value), "Vendor Inc.");
 }
 
 TEST_F(VersionInfoTest, FilesWithoutVersionInformation) {
