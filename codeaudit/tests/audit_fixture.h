@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 #include <parseforest/parseforest.h>
 #include <treewalk/treewalk.h>
+#include <tsql/testing/parse_fixture.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "../../external/tsql/parseforest/tests/parse_fixture.h"
 
 namespace audit_test {
 

@@ -1,6 +1,5 @@
 #include <parsecore/packed_text.h>
-
-#include "line_tree.h"
+#include <tsql/testing/line_tree.h>
 
 namespace {
 

@@ -3,11 +3,10 @@
 // the verifier searches labels and reads given sons and leaves. Each case
 // finds a label under a statement and checks the son or leaf a client takes.
 #include <parsecore/labels.h>
+#include <tsql/testing/parse_fixture.h>
 
 #include <set>
 #include <sstream>
-
-#include "parse_fixture.h"
 
 using testing_parse::Dump;
 using testing_parse::Parsed;

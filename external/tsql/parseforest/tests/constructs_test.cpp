@@ -1,7 +1,7 @@
 // Constructs that each dialect has or lacks: golden trees where the
 // version has the construct, the position of the syntax error where it
 // does not.
-#include "parse_fixture.h"
+#include <tsql/testing/parse_fixture.h>
 
 using testing_parse::FirstStatement;
 

@@ -1,9 +1,8 @@
 #include <faultlog/fault_log.h>
+#include <tsql/testing/parse_fixture.h>
 #include <win/kernel.h>
 
 #include <random>
-
-#include "parse_fixture.h"
 
 using testing_parse::Parsed;
 

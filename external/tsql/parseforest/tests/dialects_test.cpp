@@ -1,6 +1,5 @@
 #include <faultlog/fault_log.h>
-
-#include "parse_fixture.h"
+#include <tsql/testing/parse_fixture.h>
 
 using testing_parse::FirstStatement;
 using testing_parse::Parsed;

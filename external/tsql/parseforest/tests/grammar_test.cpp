@@ -1,4 +1,4 @@
-#include "parse_fixture.h"
+#include <tsql/testing/parse_fixture.h>
 
 using testing_parse::Dump;
 using testing_parse::FirstStatement;

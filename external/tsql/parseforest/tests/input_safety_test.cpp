@@ -1,10 +1,9 @@
 // Input the parser must handle safely: NUL bytes, a byte-order mark, lone
 // CRs, nesting past the limit and versions outside 1-5.
 #include <faultlog/fault_log.h>
+#include <tsql/testing/parse_fixture.h>
 
 #include <string>
-
-#include "parse_fixture.h"
 
 using testing_parse::Dump;
 using testing_parse::FirstStatement;

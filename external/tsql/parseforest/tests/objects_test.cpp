@@ -1,6 +1,5 @@
 #include <parsecore/keywords.h>
-
-#include "parse_fixture.h"
+#include <tsql/testing/parse_fixture.h>
 
 using testing_parse::Dump;
 using testing_parse::FirstStatement;
@@ -13,14 +12,13 @@ TEST(ObjectTest, ProcedureHeaderWithEveryParameterForm) {
                 "create procedure dbo.p;2 @a int, @b int output, @c char(5) = 'x', @d int = -1 out,\n"
                 "  @e int = default, @f int = default output\nwith recompile\nas\nreturn 0\n");
   ASSERT_EQ(parsed.ok, 1);
-  EXPECT_EQ(
-      Dump(parsed.info.TreeRoot),
-      "30015(2201(K:CREATE K:PROCEDURE 9001(I:dbo X:. I:p) 9009(X:; C:2) "
-      "2204L(2096(I:@a I:int) 3(X:, 2097(I:@b I:int K:OUTPUT)) "
-      "3(X:, 2098(I:@c 9002(I:char X:( C:5 X:)) X:= C:'x')) 3(X:, 2099(I:@d I:int X:= 9011(X:- C:1) "
-      "I:out)) "
-      "3(X:, 5518(I:@e I:int X:= K:DEFAULT)) 3(X:, 5519(I:@f I:int X:= K:DEFAULT K:OUTPUT))) "
-      "2207(K:WITH I:recompile)) K:AS 2202(2200(2113(K:RETURN C:0))))");
+  EXPECT_EQ(Dump(parsed.info.TreeRoot),
+            "30015(2201(K:CREATE K:PROCEDURE 9001(I:dbo X:. I:p) 9009(X:; C:2) "
+            "2204L(2096(I:@a I:int) 3(X:, 2097(I:@b I:int K:OUTPUT)) "
+            "3(X:, 2098(I:@c 9002(I:char X:( C:5 X:)) X:= C:'x')) 3(X:, 2099(I:@d I:int X:= 9011(X:- C:1) "
+            "I:out)) "
+            "3(X:, 5518(I:@e I:int X:= K:DEFAULT)) 3(X:, 5519(I:@f I:int X:= K:DEFAULT K:OUTPUT))) "
+            "2207(K:WITH I:recompile)) K:AS 2202(2200(2113(K:RETURN C:0))))");
   EXPECT_EQ(parsed.info.ParseCode, PARSEFOREST_CODE_OK);
   EXPECT_EQ(parsed.info.ParseSubCode, PARSEFOREST_SUBCODE_OK);
   EXPECT_EQ(parsed.info.ParseErrorFlag, 0);

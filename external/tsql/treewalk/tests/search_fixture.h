@@ -9,11 +9,10 @@
 #include <parsecore/packed_text.h>
 #include <parsecore/tree_builder.h>
 #include <treewalk/treewalk.h>
+#include <tsql/testing/line_tree.h>
 #include <win/kernel.h>
 
 #include <string>
-
-#include "line_tree.h"
 
 namespace testing_tree {
 
