@@ -20,7 +20,7 @@ function(corvant_tree_checks)
     CONTENT "set(CORVANT_EXPORT_CHECKS\n${entries})\n")
   add_test(NAME library_exports
     COMMAND ${CMAKE_COMMAND} -DLIBRARIES=${CMAKE_BINARY_DIR}/checks/exported_libraries.cmake -DNM=${CMAKE_NM}
-            -P ${checks}/check_exports.cmake)
+            -DOUT=${CMAKE_BINARY_DIR}/checks/exports -P ${checks}/check_exports.cmake)
 
   # The options in their four combinations configure (CI builds them too,
   # see scripts/options.sh).

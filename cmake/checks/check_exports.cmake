@@ -1,11 +1,15 @@
 # Checks the dynamic symbols of every installed library with `nm -D`: each
 # name of its list is defined and every defined name is on its list, and
-# no name of the C++ run-time library is exported.
-# Usage: cmake -DLIBRARIES=<file setting CORVANT_EXPORT_CHECKS> -DNM=<nm> -P check_exports.cmake
-# A list (<library>.exports beside the folder's CMakeLists.txt) holds one
-# name a line as `nm -DC` prints it; `#` starts a comment.
+# no name of the C++ run-time library is exported. A list (<library>.exports
+# beside the folder's CMakeLists.txt) holds one name a line as `nm -DC`
+# prints it; `#` starts a comment. For a library that fails, the list of
+# what it exports now is written to OUT, ready to replace its list once the
+# new names are checked to be its interface or its test hooks.
+# Usage: cmake -DLIBRARIES=<file setting CORVANT_EXPORT_CHECKS> -DNM=<nm> -DOUT=<folder>
+#              -P check_exports.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${LIBRARIES})
+file(REMOVE_RECURSE ${OUT})
 
 # Markers the linker and the sanitizers add to a library.
 set(ignored "^(_init|_fini|_edata|_end|__bss_start)$" "^__odr_asan\\.")
@@ -13,7 +17,41 @@ set(runtime "^(std::|__gnu_cxx::|__cxxabiv1::|__cxa_|__gxx_|_Unwind_|operator ne
             "^(typeinfo|typeinfo name|vtable|VTT|guard variable) for (std|__gnu_cxx|__cxxabiv1)::"
             "^[^(]* std::[^(]*\\(")
 
-set(failures 0)
+# Square brackets ("char (&) [2]", "[abi:cxx11]") would change how CMake
+# splits a list: names are compared with them as <[> and <]>.
+function(escape_brackets variable)
+  string(REPLACE "[" "<[>" text "${${variable}}")
+  string(REPLACE "]" "<]>" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+function(unescape_brackets variable)
+  string(REPLACE "<[>" "[" text "${${variable}}")
+  string(REPLACE "<]>" "]" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes the list of `names` for `library` into OUT.
+function(write_current_list library names)
+  list(SORT names)
+  set(interface "")
+  set(hooks "")
+  foreach(name IN LISTS names)
+    if(name MATCHES "ForTesting")
+      string(APPEND hooks "${name}\n")
+    else()
+      string(APPEND interface "${name}\n")
+    endif()
+  endforeach()
+  set(text "# The names lib${library}.so exports, as `nm -DC` prints them; the\n")
+  string(APPEND text "# library_exports test checks them.\n${interface}")
+  if(hooks)
+    string(APPEND text "\n# Test hooks\n${hooks}")
+  endif()
+  unescape_brackets(text)
+  file(WRITE ${OUT}/${library}.exports "${text}")
+endfunction()
+
+set(failed_libraries "")
 foreach(entry IN LISTS CORVANT_EXPORT_CHECKS)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 library)
@@ -23,13 +61,10 @@ foreach(entry IN LISTS CORVANT_EXPORT_CHECKS)
   execute_process(COMMAND ${NM} -D --defined-only -C ${file} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
   if(failed)
     message(SEND_ERROR "${NM} failed on ${file}")
-    math(EXPR failures "${failures} + 1")
+    list(APPEND failed_libraries ${library})
     continue()
   endif()
-  # Square brackets ("char (&) [2]", "[abi:cxx11]") would change how CMake
-  # splits a list: both sides compare them as <[> and <]>.
-  string(REPLACE "[" "<[>" listing "${listing}")
-  string(REPLACE "]" "<]>" listing "${listing}")
+  escape_brackets(listing)
   string(REPLACE "\n" ";" lines "${listing}")
   set(exported "")
   foreach(line IN LISTS lines)
@@ -48,49 +83,52 @@ foreach(entry IN LISTS CORVANT_EXPORT_CHECKS)
   endforeach()
   list(REMOVE_DUPLICATES exported)
 
+  set(problems "")
   foreach(name IN LISTS exported)
     foreach(pattern IN LISTS runtime)
       if(name MATCHES "${pattern}")
-        message(SEND_ERROR "${library}: exports a name of the C++ run-time library: ${name}")
-        math(EXPR failures "${failures} + 1")
+        string(APPEND problems "\n  a name of the C++ run-time library: ${name}")
         break()
       endif()
     endforeach()
   endforeach()
 
-  if(NOT EXISTS ${list})
-    list(JOIN exported "\n" names)
-    message(SEND_ERROR "${library}: no export list ${list}; it exports now:\n${names}")
-    math(EXPR failures "${failures} + 1")
-    continue()
-  endif()
-  file(STRINGS ${list} rows)
   set(expected "")
-  foreach(row IN LISTS rows)
-    string(REGEX REPLACE "#.*$" "" row "${row}")
-    string(REPLACE "[" "<[>" row "${row}")
-    string(REPLACE "]" "<]>" row "${row}")
-    string(STRIP "${row}" row)
-    if(NOT row STREQUAL "")
-      list(APPEND expected "${row}")
-    endif()
-  endforeach()
-
+  if(EXISTS ${list})
+    file(STRINGS ${list} rows)
+    foreach(row IN LISTS rows)
+      string(REGEX REPLACE "#.*$" "" row "${row}")
+      string(STRIP "${row}" row)
+      escape_brackets(row)
+      if(NOT row STREQUAL "")
+        list(APPEND expected "${row}")
+      endif()
+    endforeach()
+  else()
+    string(APPEND problems "\n  no list ${list}")
+  endif()
   foreach(name IN LISTS expected)
     if(NOT name IN_LIST exported)
-      message(SEND_ERROR "${library}: not exported: ${name}")
-      math(EXPR failures "${failures} + 1")
+      string(APPEND problems "\n  listed but not exported: ${name}")
     endif()
   endforeach()
   foreach(name IN LISTS exported)
     if(NOT name IN_LIST expected)
-      message(SEND_ERROR "${library}: exported but not on ${list}: ${name}")
-      math(EXPR failures "${failures} + 1")
+      string(APPEND problems "\n  exported but not listed: ${name}")
     endif()
   endforeach()
+
   list(LENGTH exported count)
-  message(STATUS "${library}: ${count} exported names checked")
+  if(problems)
+    write_current_list(${library} "${exported}")
+    unescape_brackets(problems)
+    message(SEND_ERROR "lib${library}.so against ${list}:${problems}\n"
+                       "  What it exports now: ${OUT}/${library}.exports")
+    list(APPEND failed_libraries ${library})
+  else()
+    message(STATUS "${library}: ${count} exported names as listed")
+  endif()
 endforeach()
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} export problems")
+if(failed_libraries)
+  message(FATAL_ERROR "Exports differ from their lists: ${failed_libraries}")
 endif()
