@@ -34,21 +34,9 @@ function(corvant_library name)
     set(objects ${name}_objects)
     set(headers ${CMAKE_CURRENT_SOURCE_DIR}/include)
     set(generated ${CMAKE_BINARY_DIR}/generated/${name}/include)
-    # Sources given as another form's object list mean the folder's sources.
-    list(FILTER ARG_SOURCES EXCLUDE REGEX "^\\$<TARGET_OBJECTS:")
-    if(NOT ARG_SOURCES)
-      file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+    if(NOT TARGET ${objects})
+      corvant_objects(${name} "${ARG_SOURCES}" "${ARG_LINKS};${ARG_PRIVATE_LINKS}")
     endif()
-    add_library(${objects} OBJECT ${ARG_SOURCES})
-    target_include_directories(${objects} PUBLIC ${headers} ${generated})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
-      target_include_directories(${objects} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-    endif()
-    target_compile_definitions(${objects} PRIVATE ${name}_EXPORTS)
-    # Internal headers may use the private links too.
-    target_link_libraries(${objects} PUBLIC ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
-    set_target_properties(${objects} PROPERTIES CORVANT_HEADERS ${headers} CORVANT_GENERATED_HEADERS ${generated})
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL corvant_forward_compile_settings [[${name}]] [[${objects}]])")
   endif()
 
   add_library(${name} SHARED $<TARGET_OBJECTS:${objects}>)
@@ -116,9 +104,35 @@ function(corvant_forward_compile_settings name objects)
   endforeach()
 endfunction()
 
-# Kept for folders written when the objects were declared apart:
-# corvant_library now builds <name>_objects itself.
-function(corvant_library_objects)
+# The object library <name>_objects of corvant_library: `sources` (by
+# default the folder's src/*.cpp), compiled with the library's headers and
+# `links` (internal headers may use its private links too).
+function(corvant_objects name sources links)
+  set(objects ${name}_objects)
+  set(headers ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  set(generated ${CMAKE_BINARY_DIR}/generated/${name}/include)
+  # Sources given as an object list (the older form) mean the folder's.
+  list(FILTER sources EXCLUDE REGEX "^\\$<TARGET_OBJECTS:")
+  if(NOT sources)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  endif()
+  add_library(${objects} OBJECT ${sources})
+  target_include_directories(${objects} PUBLIC ${headers} ${generated})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${objects} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
+  target_compile_definitions(${objects} PRIVATE ${name}_EXPORTS)
+  target_link_libraries(${objects} PUBLIC ${links})
+  set_target_properties(${objects} PROPERTIES CORVANT_HEADERS ${headers} CORVANT_GENERATED_HEADERS ${generated})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL corvant_forward_compile_settings [[${name}]] [[${objects}]])")
+endfunction()
+
+# The older form, kept for folders that declare the objects first:
+# corvant_library_objects(<name> LINKS ...) then corvant_library(<name> ...),
+# which uses those objects.
+function(corvant_library_objects name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  corvant_objects(${name} "" "${ARG_LINKS}")
 endfunction()
 
 function(corvant_install_library name headers generated)
