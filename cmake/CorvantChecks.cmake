@@ -9,12 +9,14 @@ function(corvant_tree_checks)
   endif()
   set(checks ${PROJECT_SOURCE_DIR}/cmake/checks)
 
-  # Export lists: one "<library>|<file>|<list>" entry per installed library.
+  # Export lists: one "<library>|<file>|<list>|<headers>" entry per installed
+  # library.
   get_property(libraries GLOBAL PROPERTY CORVANT_SHIPPED_LIBRARIES)
   set(entries "")
   foreach(library IN LISTS libraries)
     get_property(list GLOBAL PROPERTY CORVANT_EXPORTS_OF_${library})
-    string(APPEND entries "  \"${library}|$<TARGET_FILE:${library}>|${list}\"\n")
+    get_property(headers GLOBAL PROPERTY CORVANT_HEADERS_OF_${library})
+    string(APPEND entries "  \"${library}|$<TARGET_FILE:${library}>|${list}|${headers}\"\n")
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/checks/exported_libraries.cmake
     CONTENT "set(CORVANT_EXPORT_CHECKS\n${entries})\n")

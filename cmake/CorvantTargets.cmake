@@ -79,6 +79,15 @@ function(corvant_library name)
     corvant_install_library(${name} ${headers} ${generated})
     set_property(GLOBAL APPEND PROPERTY CORVANT_SHIPPED_LIBRARIES ${name})
     set_property(GLOBAL PROPERTY CORVANT_EXPORTS_OF_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.exports)
+    # The headers that declare its names: its include/, else that of the
+    # nearest folder above (platform/win's parts share one).
+    set(declaring ${headers})
+    set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+    while(NOT EXISTS ${declaring} AND NOT folder STREQUAL PROJECT_SOURCE_DIR)
+      get_filename_component(folder ${folder} DIRECTORY)
+      set(declaring ${folder}/include)
+    endwhile()
+    set_property(GLOBAL PROPERTY CORVANT_HEADERS_OF_${name} ${declaring})
   endif()
 endfunction()
 

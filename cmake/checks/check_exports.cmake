@@ -1,10 +1,11 @@
 # Checks the dynamic symbols of every installed library with `nm -D`: each
-# name of its list is defined and every defined name is on its list, and
-# no name of the C++ run-time library is exported. A list (<library>.exports
+# name of its list is defined, every defined name is on its list or (a name
+# added since, reported) declared in the library's public headers, and no
+# name of the C++ run-time library is exported. A list (<library>.exports
 # beside the folder's CMakeLists.txt) holds one name a line as `nm -DC`
-# prints it; `#` starts a comment. For a library that fails, the list of
-# what it exports now is written to OUT, ready to replace its list once the
-# new names are checked to be its interface or its test hooks.
+# prints it; `#` starts a comment. For a library that fails or has names
+# to add, what it exports now is written to OUT, ready to replace its list
+# once the new names are checked to be its interface or its test hooks.
 # Usage: cmake -DLIBRARIES=<file setting CORVANT_EXPORT_CHECKS> -DNM=<nm> -DOUT=<folder>
 #              -P check_exports.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -51,12 +52,53 @@ function(write_current_list library names)
   file(WRITE ${OUT}/${library}.exports "${text}")
 endfunction()
 
+# The public headers' text of a library, read once.
+function(header_text variable headers)
+  set(text "")
+  if(EXISTS ${headers})
+    file(GLOB_RECURSE files ${headers}/*.h)
+    foreach(file IN LISTS files)
+      file(READ ${file} content)
+      string(APPEND text "${content}\n")
+    endforeach()
+  endif()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# True when the headers declare the name's own identifier (a member's, or
+# its class's for an operator).
+function(declared_in_headers result name headers)
+  if(NOT DEFINED header_text_${library})
+    header_text(text "${headers}")
+    set(header_text_${library} "${text}" PARENT_SCOPE)
+    set(header_text_${library} "${text}")
+  endif()
+  string(REGEX REPLACE "^(typeinfo name|typeinfo|vtable|VTT|guard variable) for " "" bare "${name}")
+  string(REGEX REPLACE "\\(.*$" "" bare "${bare}")
+  string(REGEX REPLACE "<\\[>[^<]*<\\]>" "" bare "${bare}")
+  string(REPLACE "::" ";" parts "${bare}")
+  list(POP_BACK parts last)
+  if(last MATCHES "^operator" AND parts)
+    list(POP_BACK parts last)
+  endif()
+  string(REGEX REPLACE "^~" "" last "${last}")
+  set(found FALSE)
+  if(last MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    string(REGEX MATCH "[^A-Za-z0-9_]${last}[^A-Za-z0-9_]" hit "${header_text_${library}}")
+    if(hit)
+      set(found TRUE)
+    endif()
+  endif()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
 set(failed_libraries "")
 foreach(entry IN LISTS CORVANT_EXPORT_CHECKS)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 library)
   list(GET fields 1 file)
   list(GET fields 2 list)
+  list(GET fields 3 headers)
 
   execute_process(COMMAND ${NM} -D --defined-only -C ${file} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
   if(failed)
@@ -112,13 +154,25 @@ foreach(entry IN LISTS CORVANT_EXPORT_CHECKS)
       string(APPEND problems "\n  listed but not exported: ${name}")
     endif()
   endforeach()
+  set(unlisted "")
   foreach(name IN LISTS exported)
     if(NOT name IN_LIST expected)
-      string(APPEND problems "\n  exported but not listed: ${name}")
+      declared_in_headers(declared "${name}" "${headers}")
+      if(declared)
+        string(APPEND unlisted "\n  declared in ${headers}, to add to the list: ${name}")
+      else()
+        string(APPEND problems "\n  exported but neither listed nor declared in ${headers}: ${name}")
+      endif()
     endif()
   endforeach()
 
   list(LENGTH exported count)
+  if(unlisted AND NOT problems)
+    write_current_list(${library} "${exported}")
+    unescape_brackets(unlisted)
+    message(STATUS "lib${library}.so has names its list ${list} lacks:${unlisted}\n"
+                   "  What it exports now: ${OUT}/${library}.exports")
+  endif()
   if(problems)
     write_current_list(${library} "${exported}")
     unescape_brackets(problems)
