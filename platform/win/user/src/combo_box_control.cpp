@@ -267,7 +267,9 @@ LRESULT ComboMessage(HWND combo, Combo& c, UINT message, WPARAM wParam, LPARAM l
       NotifyParent(combo, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      if (c.dropped && reinterpret_cast<HWND>(wParam) != c.edit) ListClosed(combo, c, true);
+      // The list may take the focus when a display activates it on showing.
+      if (c.dropped && reinterpret_cast<HWND>(wParam) != c.edit && reinterpret_cast<HWND>(wParam) != c.list)
+        ListClosed(combo, c, true);
       InvalidateRect(combo, nullptr, TRUE);
       NotifyParent(combo, CBN_KILLFOCUS);
       return 0;

@@ -290,6 +290,11 @@ LRESULT ListMessage(HWND list, ListBox& l, UINT message, WPARAM wParam, LPARAM l
       Notify(list, l, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      // A dropped list that a display focused closes when the focus leaves
+      // it for anything but its combo box.
+      if (l.combo && IsWindowVisible(list) && reinterpret_cast<HWND>(wParam) != l.combo &&
+          !IsChild(l.combo, reinterpret_cast<HWND>(wParam)))
+        Close(l, true);
       InvalidateRect(list, nullptr, TRUE);
       Notify(list, l, LBN_KILLFOCUS);
       return 0;
