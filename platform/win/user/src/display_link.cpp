@@ -2,6 +2,7 @@
 #include <win/kernel.h>
 
 #include "input_state.h"
+#include "menu_state.h"
 #include "user_state.h"
 
 namespace winuser {
@@ -136,6 +137,7 @@ void win::DeliverMouse(HWND topLevel, UINT message, int x, int y) {
     if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(TopLevelOf(target));
     if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
   }
+  if (IsDown(message)) NoteInputForMenuKeys(false, true);
   // A click in a document window of an MDI frame activates it.
   if (IsDown(message))
     for (HWND w = target; w && (GetWindowLong(w, GWL_STYLE) & WS_CHILD); w = GetParent(w))
@@ -174,6 +176,8 @@ void win::DeliverMouse(HWND topLevel, UINT message, int x, int y) {
 
 void win::DeliverKey(HWND topLevel, int key, bool down, char character) {
   const bool wasDown = GetAsyncKeyState(key) < 0;
+  if (down && !wasDown && (key == VK_MENU || key == VK_LMENU || key == VK_RMENU))
+    NoteInputForMenuKeys(true, false);
   // Only the current state changes now; GetKeyState follows as the
   // messages are read.
   SetAsyncKey(key, down);

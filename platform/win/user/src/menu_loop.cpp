@@ -4,7 +4,9 @@
 #include <win/kernel.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstring>
 #include <deque>
 
 #include "menu_state.h"
@@ -143,6 +145,15 @@ struct Level {
 
 class MenuLoop;
 MenuLoop* g_running = nullptr;
+// Per thread: Alt or F10 went down with no other key since.
+thread_local bool t_menuKeyPending = false;
+// A mouse button went down while Alt was held, as input arrived.
+std::atomic<bool> g_clickedWithAlt{false};
+
+bool Headless() {
+  win::DisplayBackend* backend = Backend();
+  return !backend || std::strcmp(backend->name(), "headless") == 0;
+}
 
 class MenuLoop {
  public:
@@ -184,6 +195,9 @@ class MenuLoop {
         HWND shown = popups_.empty() ? owner_ : popups_.back().window;
         SendMessage(owner_, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(shown));
         if (done_) break;
+        // Off-screen no user can answer: an idle menu is cancelled rather
+        // than waited for.
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && Headless()) break;
       }
       const BOOL got = GetMessage(&msg, nullptr, 0, 0);
       if (got <= 0) {
@@ -635,9 +649,6 @@ class MenuLoop {
   POINT chosenAt_{};
 };
 
-// Per thread: Alt or F10 went down with no other key since.
-thread_local bool t_menuKeyPending = false;
-
 HWND RootOf(HWND window) {
   HWND top = window;
   while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
@@ -679,7 +690,7 @@ bool HandleMenuKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return false;
     case WM_SYSKEYUP:
     case WM_KEYUP:
-      if (menuKey && t_menuKeyPending) {
+      if (menuKey && t_menuKeyPending && !g_clickedWithAlt) {
         t_menuKeyPending = false;
         SendMessage(RootOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
         return true;
@@ -729,6 +740,11 @@ bool HandleMenuKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return false;
   }
+}
+
+void NoteInputForMenuKeys(bool altDown, bool buttonDown) {
+  if (altDown) g_clickedWithAlt = false;
+  if (buttonDown && GetAsyncKeyState(VK_MENU) < 0) g_clickedWithAlt = true;
 }
 
 bool HandleMenuClick(HWND window, LRESULT hit, POINT screen) {

@@ -53,6 +53,9 @@ void PaintMenuBar(HWND window, int selected);
 // Default handling of the keys and commands that open menus: Alt or F10
 // alone, Alt with a mnemonic or Space, SC_KEYMENU. True when handled.
 bool HandleMenuKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Input as it arrives: Alt pressed, or a mouse button pressed (while Alt
+// is held, releasing Alt then opens no menu).
+void NoteInputForMenuKeys(bool altDown, bool buttonDown);
 // A left click on the non-client area at a hit-test code: HTMENU and
 // HTSYSMENU open their menus. True when handled.
 bool HandleMenuClick(HWND window, LRESULT hit, POINT screen);

@@ -371,6 +371,24 @@ TEST_F(MenuFrame, EscapeClosesThePopupThenTheBar) {
   EXPECT_TRUE(windows_.Of(WM_CHAR).empty());
 }
 
+TEST_F(MenuFrame, OffScreenAnIdleMenuIsCancelledAndAltWithAClickOpensNone) {
+  // Nothing answers the menu that Alt opens: it ends instead of waiting.
+  Key(frame_, VK_MENU);
+  Pump();
+  EXPECT_EQ(windows_.Of(WM_ENTERMENULOOP).size(), 1u);
+  EXPECT_EQ(windows_.Of(WM_EXITMENULOOP).size(), 1u);
+  EXPECT_TRUE(windows_.Of(WM_COMMAND).empty());
+  windows_.Clear();
+  // Alt held over a click (a selection that adds) opens no menu.
+  win::DeliverKey(frame_, VK_MENU, true, 0);
+  win::DeliverMouse(frame_, WM_LBUTTONDOWN, 200, 150);
+  win::DeliverMouse(frame_, WM_LBUTTONUP, 200, 150);
+  win::DeliverKey(frame_, VK_MENU, false, 0);
+  Pump();
+  EXPECT_TRUE(windows_.Of(WM_ENTERMENULOOP).empty());
+  EXPECT_EQ(windows_.Of(WM_LBUTTONDOWN).size(), 1u);
+}
+
 TEST(Accelerators, KeysBecomeCommandsUnlessTheItemIsDisabled) {
   RegisterTestMenu();
   const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'O', kOpen},
