@@ -1,6 +1,7 @@
 // The windows part on a real X server: a menu chosen with the mouse, the
 // system menu opened with Alt+Space, the clipboard's text read by a second
 // X client (and its text read back), and a message box closed by a click.
+#include <win/display.h>
 #include <win/kernel.h>
 #include <win/testing/xvfb.h>
 #include <windisplay/windisplay.h>
@@ -66,6 +67,20 @@ class XvfbWindows : public win::testing::XvfbTest {
       if (s.message == message) out.push_back(s.wParam);
     return out;
   }
+  // A menu loop gets WM_ENTERIDLE again at each tick of this timer, so that
+  // the script sees pop-ups once the server shows them; after five seconds
+  // the script gives up and closes the menu.
+  void TickDuringMenus(HWND frame) {
+    SetTimer(frame, 1, 50, nullptr);
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  }
+  bool GiveUp(HWND frame) {
+    if (std::chrono::steady_clock::now() < deadline_) return false;
+    ADD_FAILURE() << "the menu script did not finish";
+    win::DeliverKey(frame, VK_ESCAPE, true, 0);
+    win::DeliverKey(frame, VK_ESCAPE, true, 0);
+    return true;
+  }
   // Clicks the centre of a screen rectangle of the layer.
   void ClickScreenRect(HWND window, RECT r) {
     POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -75,6 +90,7 @@ class XvfbWindows : public win::testing::XvfbTest {
 
   std::vector<Seen> seen_;
   std::function<void(HWND)> onMenuIdle_;
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 TEST_F(XvfbWindows, MenuChosenWithTheMouse) {
@@ -94,8 +110,10 @@ TEST_F(XvfbWindows, MenuChosenWithTheMouse) {
   EXPECT_EQ(attributes.height, client.bottom + win::MenuBarHeight(frame));
 
   bool clicked = false;
+  TickDuringMenus(frame);
   onMenuIdle_ = [&](HWND popup) {
     RECT item;
+    if (!clicked && GiveUp(frame)) return;
     if (clicked || popup == frame || !win::X11WindowShown(popup) || !GetMenuItemRect(frame, file, 2, &item))
       return;
     clicked = true;
@@ -121,7 +139,9 @@ TEST_F(XvfbWindows, AltSpaceOpensTheSystemMenu) {
   SetFocus(frame);
   server().Focus(frame);
   int step = 0;
+  TickDuringMenus(frame);
   onMenuIdle_ = [&](HWND popup) {
+    if (step == 0 && GiveUp(frame)) return;
     if (popup == frame || !win::X11WindowShown(popup) || step > 0) return;
     step = 1;
     server().Keys({XK_l});  // the mnemonic of Save log...
