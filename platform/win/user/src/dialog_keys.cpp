@@ -111,7 +111,11 @@ extern "C" BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
       if (arrow) {
         MoveInGroup(dialog, msg->wParam);
       } else if (msg->wParam == static_cast<WPARAM>(VK_TAB)) {
-        if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
+        if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) {
+          SetFocus(next);
+          // A control reached by Tab that takes a selection has all its text selected.
+          if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(next, EM_SETSEL, 0, -1);
+        }
       } else if (msg->wParam == static_cast<WPARAM>(VK_ESCAPE)) {
         Command(dialog, IDCANCEL);
       } else {

@@ -145,6 +145,21 @@ TEST_F(Edits, SelectionUndoAndNotifications) {
   EXPECT_EQ(SendMessage(edit, EM_GETMODIFY, 0, 0), FALSE);
 }
 
+TEST_F(Edits, TabIntoAnEditSelectsItsText) {
+  HWND first = Make("Edit", "one", WS_TABSTOP, 10, 10, 100, 24, 30);
+  HWND second = Make("Edit", "two words", WS_TABSTOP, 10, 40, 100, 24, 31);
+  SetFocus(first);
+  MSG tab{first, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessage(parent, &tab));
+  EXPECT_EQ(GetFocus(), second);
+  EXPECT_EQ(Selection(second), (std::pair<DWORD, DWORD>{0, 9}));
+  // Arrow keys belong to the edit, not to the dialog manager.
+  MSG left{second, WM_KEYDOWN, VK_LEFT, 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessage(parent, &left));
+  EXPECT_EQ(GetFocus(), second);
+  EXPECT_EQ(Selection(second), (std::pair<DWORD, DWORD>{0, 0}));
+}
+
 TEST_F(Edits, UndoTakesBackTheLastChange) {
   HWND edit = Make("Edit", "abc", 0, 10, 10, 200, 24, 10);
   SendMessage(edit, EM_SETSEL, 1, 2);

@@ -244,6 +244,19 @@ TEST_F(Lists, ScrollBarControlReportsToItsParentWithItself) {
   EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN,
                                       SB_ENDSCROLL}));
   EXPECT_TRUE(windows.Of(WM_HSCROLL).empty());
+
+  // Dragging the thumb of a horizontal bar reports the positions it passes.
+  HWND across = Make("ScrollBar", "", SBS_HORZ, 10, 150, 120, 16, 41);
+  SetScrollRange(across, SB_CTL, 0, 10, FALSE);
+  windows.Clear();
+  SendMessage(across, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));  // on the thumb
+  SendMessage(across, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(56, 8));
+  SendMessage(across, WM_LBUTTONUP, 0, MAKELPARAM(56, 8));
+  std::vector<std::pair<WORD, WORD>> drag;
+  for (const Received& r : windows.Of(WM_HSCROLL)) drag.emplace_back(LOWORD(r.wParam), HIWORD(r.wParam));
+  EXPECT_EQ(drag, (std::vector<std::pair<WORD, WORD>>{
+                      {SB_THUMBTRACK, 5}, {SB_THUMBPOSITION, 5}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace
