@@ -1,7 +1,11 @@
 // The host's whole sequence of script calls over a repository of 100 and of
 // 500 tables served by tdsfake. Ratio runs both sizes in turn in one run and
 // reports the cost of 500 tables over that of 100 (the target is at most
-// 5.5), in wall time and in CPU time of the process.
+// 5.5), in wall time and in CPU time of the process. The LookedUp forms
+// serve the same requests from a table of their exact texts (recorded once
+// from the pattern rules), so that the server's matching costs next to
+// nothing, and report the generator's share: the CPU time of the thread
+// that runs it (with the client library) over that of the process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +13,8 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <regex>
+#include <unordered_map>
 
 #include "repository_fixture.h"
 
@@ -31,9 +37,44 @@ ScriptSession& Session() {
   return *session;
 }
 
+// A second session whose server answers the texts the first one received
+// for 100 and 500 tables from a look-up table, each with the reply of the
+// first pattern rule that matches it; the pattern rules stay behind it.
+ScriptSession& LookedUpSession() {
+  static ScriptSession* session = [] {
+    ScriptSession& recording = Session();
+    std::unordered_map<std::string, tdsfake::Reply> replies;
+    const auto rules = schemagen::testing::UniformRepositoryRules();
+    std::vector<std::regex> patterns;
+    for (const auto& rule : rules) patterns.emplace_back(rule.regex);
+    for (const int count : {100, 500}) {
+      recording.Restart();
+      recording.server.ClearRequests();
+      recording.RunHostSequence(schemagen::testing::UniformTables(count));
+      for (const std::string& text : recording.server.LanguageTexts()) {
+        if (replies.count(text) != 0) continue;
+        for (size_t k = 0; k < rules.size(); ++k)
+          if (std::regex_search(text, patterns[k])) {
+            replies.emplace(text, rules[k].reply);
+            break;
+          }
+      }
+    }
+    auto* opened = new ScriptSession;
+    if (!opened->Open()) {
+      fprintf(stderr, "schemagen_bench: cannot open the second session\n");
+      return opened;
+    }
+    opened->server.OnLanguageTexts(std::move(replies));
+    schemagen::testing::ServeUniformRepository(opened->server);
+    return opened;
+  }();
+  return *session;
+}
+
 // Generates the whole script of `tables`; false when a call failed.
-bool WholeScript(const std::vector<ScriptTable>& tables) {
-  ScriptSession& session = Session();
+bool WholeScript(const std::vector<ScriptTable>& tables, bool lookedUp = false) {
+  ScriptSession& session = lookedUp ? LookedUpSession() : Session();
   session.Restart();
   session.RunHostSequence(tables);
   return std::all_of(session.calls.begin(), session.calls.end(),
@@ -47,18 +88,25 @@ double ProcessSeconds() {
   return now.tv_sec + now.tv_nsec / 1e9;
 }
 
+// CPU seconds of the calling thread: the generator and the client library.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 struct Cost {
-  double wall = -1.0, cpu = -1.0;
+  double wall = -1.0, cpu = -1.0, generator = -1.0;
 };
 
-Cost CostOf(const std::vector<ScriptTable>& tables) {
+Cost CostOf(const std::vector<ScriptTable>& tables, bool lookedUp = false) {
   auto start = std::chrono::steady_clock::now();
-  double cpuStart = ProcessSeconds();
-  bool ok = WholeScript(tables);
-  double cpu = ProcessSeconds() - cpuStart;
+  double cpuStart = ProcessSeconds(), threadStart = ThreadSeconds();
+  bool ok = WholeScript(tables, lookedUp);
+  double cpu = ProcessSeconds() - cpuStart, generator = ThreadSeconds() - threadStart;
   std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   if (!ok) return {};
-  return {wall.count(), cpu};
+  return {wall.count(), cpu, generator};
 }
 
 void BM_WholeScript(benchmark::State& state) {
@@ -95,6 +143,31 @@ void BM_Ratio500To100(benchmark::State& state) {
   state.counters["cpu_ratio"] = best500.cpu / best100.cpu;
 }
 BENCHMARK(BM_Ratio500To100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The ratio with the requests looked up, and the generator's share of the
+// process's CPU time at each size.
+void BM_Ratio500To100LookedUp(benchmark::State& state) {
+  const auto small = schemagen::testing::UniformTables(100);
+  const auto large = schemagen::testing::UniformTables(500);
+  LookedUpSession();
+  Cost best100{1e9, 1e9, 1e9}, best500{1e9, 1e9, 1e9};
+  for (auto _ : state) {
+    Cost c100 = CostOf(small, true), c500 = CostOf(large, true);
+    if (c100.wall < 0 || c500.wall < 0) {
+      state.SkipWithError("a script call failed");
+      return;
+    }
+    if (c100.wall < best100.wall) best100 = c100;
+    if (c500.wall < best500.wall) best500 = c500;
+  }
+  state.counters["ms_100"] = best100.wall * 1000;
+  state.counters["ms_500"] = best500.wall * 1000;
+  state.counters["ratio"] = best500.wall / best100.wall;
+  state.counters["cpu_ratio"] = best500.cpu / best100.cpu;
+  state.counters["generator_share_100"] = best100.generator / best100.cpu;
+  state.counters["generator_share_500"] = best500.generator / best500.cpu;
+}
+BENCHMARK(BM_Ratio500To100LookedUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

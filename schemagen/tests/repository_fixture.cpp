@@ -164,18 +164,26 @@ std::vector<tdsfake::Row> OrdColumns() {
 }
 
 // code_type is a char(4) that does not allow NULL.
-void ServeCodeType(tdsfake::Server& server) {
-  server.OnLanguagePattern(
+LanguageRule CodeTypeRule() {
+  return {
       "^SELECT DTP2\\.DtpNam[^]*DTP1\\.DtpNam='code_type'",
       Rows({Text("DtpNam"), Byte("DtpLen"), Byte("DtpPrc"), Byte("DtpScl"), Byte("DtpNul"), Byte("Identity")},
-           {{"char", "4", "0", "0", "0", "0"}}));
+           {{"char", "4", "0", "0", "0", "0"}})};
+}
+
+void ServeCodeType(tdsfake::Server& server) {
+  const LanguageRule rule = CodeTypeRule();
+  server.OnLanguagePattern(rule.regex, rule.reply);
 }
 
 // The target catalogue holds nothing that the script must keep: no
 // constraint to drop, no rule, default, view key or common key. The
 // switches between databases are the server's own.
+LanguageRule EmptyCatalogueRule() { return {"^(?!use |select db_name)", Rows({Text("none")}, {})}; }
+
 void ServeEmptyCatalogue(tdsfake::Server& server) {
-  server.OnLanguagePattern("^(?!use |select db_name)", Rows({Text("none")}, {}));
+  const LanguageRule rule = EmptyCatalogueRule();
+  server.OnLanguagePattern(rule.regex, rule.reply);
 }
 
 }  // namespace
@@ -227,23 +235,26 @@ std::vector<ScriptTable> UniformTables(int count) {
   return tables;
 }
 
-void ServeUniformRepository(tdsfake::Server& server) {
+std::vector<LanguageRule> UniformRepositoryRules() {
   // Anchored patterns, so that the server's matching costs little.
-  server.OnLanguagePattern("^SELECT COL\\.ColNam, DTP\\.DtpNam, ", Rows(ColumnsInfoColumns(), OrdColumns()));
-  server.OnLanguagePattern("^SELECT COL\\.ColNam\r\n  FROM VUDI\\.\\.Col COL ",
-                           Rows({Text("ColNam")}, {{"ordno"}}));
-  server.OnLanguagePattern("^SELECT COL\\.ColNam, COL\\.ColNul\r\n",
-                           Rows({Text("ColNam"), Byte("ColNul")}, {{"ordno", "0"}}));
-  server.OnLanguagePattern("^SELECT IDX\\.IdIdx, ",
-                           Rows({Int("IdIdx"), Text("IdxNam"), Int("IdxNat")}, {{"21", "by_custid", "0"}}));
-  server.OnLanguagePattern("^ CREATE TABLE #REF [^]*\\(ACCa\\.IdClr = ",
-                           Couples({{"fk_to_first", "custid", "shop", "t0001", "ordno"}}));
-  server.OnLanguagePattern("^ CREATE TABLE #REF [^]*\\(ACCb\\.IdCle = ", Couples({}));
-  server.OnLanguagePattern("^SELECT COL\\.ColNam\r\n  FROM VUDI\\.\\.IdxCol ",
-                           Rows({Text("ColNam")}, {{"custid"}}));
-  ServeCodeType(server);
-  server.OnLanguagePattern("^SELECT TAB\\.IdTab", Rows({Int("IdTab")}, {{"1001"}}));
-  ServeEmptyCatalogue(server);
+  return {
+      {"^SELECT COL\\.ColNam, DTP\\.DtpNam, ", Rows(ColumnsInfoColumns(), OrdColumns())},
+      {"^SELECT COL\\.ColNam\r\n  FROM VUDI\\.\\.Col COL ", Rows({Text("ColNam")}, {{"ordno"}})},
+      {"^SELECT COL\\.ColNam, COL\\.ColNul\r\n", Rows({Text("ColNam"), Byte("ColNul")}, {{"ordno", "0"}})},
+      {"^SELECT IDX\\.IdIdx, ",
+       Rows({Int("IdIdx"), Text("IdxNam"), Int("IdxNat")}, {{"21", "by_custid", "0"}})},
+      {"^ CREATE TABLE #REF [^]*\\(ACCa\\.IdClr = ",
+       Couples({{"fk_to_first", "custid", "shop", "t0001", "ordno"}})},
+      {"^ CREATE TABLE #REF [^]*\\(ACCb\\.IdCle = ", Couples({})},
+      {"^SELECT COL\\.ColNam\r\n  FROM VUDI\\.\\.IdxCol ", Rows({Text("ColNam")}, {{"custid"}})},
+      CodeTypeRule(),
+      {"^SELECT TAB\\.IdTab", Rows({Int("IdTab")}, {{"1001"}})},
+      EmptyCatalogueRule(),
+  };
+}
+
+void ServeUniformRepository(tdsfake::Server& server) {
+  for (const LanguageRule& rule : UniformRepositoryRules()) server.OnLanguagePattern(rule.regex, rule.reply);
 }
 
 }  // namespace schemagen::testing

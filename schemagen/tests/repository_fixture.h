@@ -62,8 +62,16 @@ void ServeShopRepository(tdsfake::Server& server);
 // The tables of the shop, in the order the host takes them.
 std::vector<ScriptTable> ShopTables();
 
+// A language rule of a served repository: its pattern and its reply.
+struct LanguageRule {
+  std::string regex;
+  tdsfake::Reply reply;
+};
+
 // `count` tables t0001... (ids from 1001) that all have the rows of ord,
-// their foreign key going to t0001; for long runs.
+// their foreign key going to t0001; for long runs. The rules in the order
+// the server tries them, and the server given them.
+std::vector<LanguageRule> UniformRepositoryRules();
 void ServeUniformRepository(tdsfake::Server& server);
 std::vector<ScriptTable> UniformTables(int count);
 

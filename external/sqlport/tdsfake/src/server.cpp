@@ -30,6 +30,7 @@ struct Rule {
 struct Server::State {
   mutable std::mutex mutex;
   std::vector<Rule> rules;
+  std::unordered_map<std::string, Reply> languageTexts;
   std::vector<Request> requests;
   std::set<std::string> databases{"master", "tempdb"};
   bool loginRequired = false;
@@ -70,6 +71,12 @@ class SharedRules : public SessionHost {
   }
   bool Find(bool rpc, const std::string& text, Reply& reply) override {
     std::lock_guard<std::mutex> lock(state_.mutex);
+    if (!rpc) {
+      if (auto known = state_.languageTexts.find(text); known != state_.languageTexts.end()) {
+        reply = known->second;
+        return true;
+      }
+    }
     for (Rule& rule : state_.rules) {
       if (rule.rpc != rpc || rule.remaining == 0) continue;
       bool match = rule.pattern ? std::regex_search(text, rule.regex)
@@ -189,6 +196,11 @@ void Server::OnRpc(const std::string& name, Reply reply, int times) {
 }
 void Server::OnRpcPattern(const std::string& regex, Reply reply, int times) {
   AddRule(*state_, true, true, regex, std::move(reply), times);
+}
+
+void Server::OnLanguageTexts(std::unordered_map<std::string, Reply> replies) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  for (auto& [text, reply] : replies) state_->languageTexts.insert_or_assign(text, std::move(reply));
 }
 
 std::vector<Request> Server::Requests() const {

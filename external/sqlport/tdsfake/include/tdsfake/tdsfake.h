@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tdsfake {
@@ -134,6 +135,9 @@ class TDSFAKE_EXPORT Server {
   void OnLanguagePattern(const std::string& regex, Reply reply, int times = -1);
   void OnRpc(const std::string& name, Reply reply, int times = -1);
   void OnRpcPattern(const std::string& regex, Reply reply, int times = -1);
+  // Language texts answered by one look-up before the rules are tried: a
+  // text of the table gets its reply each time it comes.
+  void OnLanguageTexts(std::unordered_map<std::string, Reply> replies);
 
   // Every request received so far, in order.
   std::vector<Request> Requests() const;
