@@ -6,8 +6,8 @@
 namespace heapkeep {
 namespace {
 
-// At most this many spare chunks (16 MiB) are kept.
-constexpr size_t kMostSpareChunks = 256;
+// Spare chunks are kept up to 16 MiB.
+constexpr size_t kMostSpareChunks = (16 << 20) / kChunkBytes;
 
 struct SpareChunk {
   SpareChunk* next;

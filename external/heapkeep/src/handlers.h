@@ -15,7 +15,7 @@ constexpr size_t kGranule = 16;
 constexpr size_t kLargestPooled = 512;
 constexpr size_t kSizeClasses = kLargestPooled / kGranule + 1;
 // Chunks are aligned to their size, so a block's chunk is its address masked.
-constexpr size_t kChunkBytes = 64 * 1024;
+constexpr size_t kChunkBytes = 16 * 1024;
 
 // The header of a pooled block: its tag and one packed word holding the
 // block's state, its exact size and its serial number in the handler.
