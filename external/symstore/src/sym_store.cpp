@@ -10,6 +10,8 @@ namespace symstore {
 namespace {
 
 constexpr int32_t kMaxBuckets = 1 << 16;
+// The buckets double when the names pass their number, up to this.
+constexpr uint32_t kMaxGrownBuckets = 1u << 24;
 
 uint32_t HashOf(const char* name) {
   uint32_t hash = 2166136261u;
@@ -27,10 +29,34 @@ void Free(const tbl_symb* table, void* block) { HeapKeepDLL_BytesFree(table->han
 Entry* Find(const tbl_symb* table, const char* name, uint32_t hash, Entry*** link) {
   Entry** at = &table->buckets[hash % table->bucketCount];
   for (; *at != nullptr; at = &(*at)->chain) {
-    if (std::strcmp((*at)->text, name) == 0) break;
+    if ((*at)->hash == hash && std::strcmp((*at)->text, name) == 0) break;
   }
   if (link != nullptr) *link = at;
   return *at;
+}
+
+// Doubles the buckets once the names pass their number, so that the
+// chains stay short however many names come; a table that cannot get more
+// buckets keeps its own.
+void GrowBuckets(tbl_symb* table) {
+  if (static_cast<uint32_t>(table->liveCount) <= table->bucketCount ||
+      table->bucketCount >= kMaxGrownBuckets)
+    return;
+  const uint32_t count = table->bucketCount * 2;
+  auto* buckets = static_cast<Entry**>(Alloc(table, sizeof(Entry*) * count));
+  if (buckets == nullptr) return;
+  for (uint32_t b = 0; b < table->bucketCount; ++b) {
+    for (Entry* entry = table->buckets[b]; entry != nullptr;) {
+      Entry* next = entry->chain;
+      Entry*& head = buckets[entry->hash % count];
+      entry->chain = head;
+      head = entry;
+      entry = next;
+    }
+  }
+  Free(table, table->buckets);
+  table->buckets = buckets;
+  table->bucketCount = count;
 }
 
 // Makes room for one more slot: closes the gaps left by deletions when they
@@ -96,10 +122,12 @@ symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table) {
   if (entry == nullptr) return nullptr;
   std::memcpy(entry->text, name, length + 1);
   entry->element.name = entry->text;
+  entry->hash = hash;
   entry->slot = table->slotCount;
   table->slots[table->slotCount++] = entry;
   ++table->liveCount;
   *link = entry;
+  GrowBuckets(table);
   return &entry->element;
 }
 

@@ -1,5 +1,6 @@
-// Layout of a symbol table: hash buckets for look-ups and an insertion-order
-// slot array for enumeration (a deleted name leaves an empty slot).
+// Layout of a symbol table: hash buckets for look-ups, more of them as the
+// names grow, and an insertion-order slot array for enumeration (a deleted
+// name leaves an empty slot).
 #pragma once
 
 #include <symstore/sym_store.h>
@@ -12,6 +13,7 @@ namespace symstore {
 struct Entry {
   symbol_elt element;  // first, so an Entry* is a symbol_elt*
   Entry* chain;
+  uint32_t hash;  // of the name, kept for the look-ups and for growing the buckets
   int32_t slot;
   char text[1];  // the zero-ended name
 };

@@ -120,4 +120,33 @@ TEST_F(SymStoreTest, FailedAllocationLeavesTheTableUnchanged) {
   EXPECT_EQ(Walk(cursor), (std::vector<std::string>{"a"}));
 }
 
+// A table made with one bucket takes a hundred thousand names: every one
+// is found, the walk keeps insertion order, and deletions still work.
+TEST(SymStoreGrowth, TableMadeSmallTakesManyNames) {
+  const int32_t handler = HeapKeepDLL_AllocMemoryHandler(32);
+  tbl_symb* table = SymStoreDLL_Create(1, 1, handler);
+  ASSERT_NE(table, nullptr);
+  constexpr int kNames = 100000;
+  for (int i = 0; i < kNames; ++i)
+    ASSERT_NE(SymStoreDLL_Symbol_Inserts(("@v" + std::to_string(i)).c_str(), table), nullptr) << i;
+  EXPECT_EQ(SymStoreDLL_Symbol_Inserts("@v777", table), nullptr);
+  for (int i = 0; i < kNames; i += 3)
+    ASSERT_NE(SymStoreDLL_Symbol_Deletes(("@v" + std::to_string(i)).c_str(), table), 0) << i;
+  for (int i = 0; i < kNames; ++i) {
+    const symbol_elt* element = SymStoreDLL_Symbol_Exists(("@v" + std::to_string(i)).c_str(), table);
+    ASSERT_EQ(element == nullptr, i % 3 == 0) << i;
+  }
+  int32_t cursor = 0;
+  int expected = 1;
+  for (char* name = SymStoreDLL_Enumerate_Symbols(&cursor, table, 1); name != nullptr;
+       name = SymStoreDLL_Enumerate_Symbols(&cursor, table, 2)) {
+    ASSERT_EQ(name, "@v" + std::to_string(expected));
+    expected += expected % 3 == 1 ? 1 : 2;
+  }
+  EXPECT_EQ(expected, kNames);
+  EXPECT_EQ(SymStoreDLL_Delete(table), 1);
+  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 0);
+  HeapKeepDLL_FreeMemoryHandler(handler);
+}
+
 }  // namespace

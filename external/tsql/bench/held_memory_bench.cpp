@@ -1,0 +1,87 @@
+// Parse memory per leaf as the process holds it: the C library's allocated
+// bytes (arena and mapped blocks) before and after the parses, which are
+// kept, beside what the memory handlers count (the sum of the sizes asked
+// for). One object of 100,000 lines, and 2,000 small objects kept at once.
+// Each measure runs in a child process that has parsed nothing before, so
+// that no memory kept from an earlier parse is reused unseen.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "corpus_generator.h"
+#include "large_object.h"
+
+namespace {
+
+struct PerLeaf {
+  double held = 0;
+  double counted = 0;
+};
+
+size_t Allocated() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Parses every text and keeps the results until all are measured.
+PerLeaf Measure(const std::vector<std::string>& texts) {
+  const int32_t tree = TreeWalkDLL_GetTsqlTreeId();
+  std::vector<TSQLinfo> parses(texts.size());
+  const size_t before = Allocated();
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (!tsqlbench::ParseObject(texts[i], parses[i])) return {};
+  const size_t after = Allocated();
+  double leaves = 0, counted = 0;
+  for (TSQLinfo& info : parses) {
+    for (const TSQL_ELT* leaf = info.LeafList; leaf != nullptr; leaf = leaf->next) ++leaves;
+    for (int32_t heap : info.ParseMemHandlers) counted += HeapKeepDLL_RAMusage(heap);
+    tsqlbench::ReleaseObject(info, tree);
+  }
+  return {static_cast<double>(after - before) / leaves, counted / leaves};
+}
+
+// Measure in a child process; zeros when it fails.
+PerLeaf MeasureApart(const std::vector<std::string>& texts) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const PerLeaf result = Measure(texts);
+    const bool written = write(pipeEnds[1], &result, sizeof result) == sizeof result;
+    _exit(written ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  PerLeaf result;
+  if (child < 0 || read(pipeEnds[0], &result, sizeof result) != sizeof result) result = {};
+  close(pipeEnds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return result;
+}
+
+void Report(benchmark::State& state, const std::vector<std::string>& texts) {
+  PerLeaf result;
+  for (auto _ : state) result = MeasureApart(texts);
+  if (result.held == 0) state.SkipWithError("the parse failed");
+  state.counters["held_bytes_per_leaf"] = result.held;
+  state.counters["counted_bytes_per_leaf"] = result.counted;
+}
+
+void BM_HeldOneObject(benchmark::State& state) { Report(state, {tsqlbench::LargeProcedure(100000)}); }
+
+void BM_HeldSmallObjectsKept(benchmark::State& state) {
+  std::vector<std::string> texts = tsqlbench::GenerateCorpus(2, 200000).objects;
+  if (texts.size() > 2000) texts.resize(2000);
+  state.counters["objects"] = static_cast<double>(texts.size());
+  Report(state, texts);
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeldOneObject)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeldSmallObjectsKept)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
