@@ -29,8 +29,28 @@ struct ThreadState {
   mfc_detail::HandleMaps<HWND, CWnd, &ForgetWindow> maps;
   CWnd* creating = nullptr;  // the object of the window CreateEx is making
   HHOOK creationHook = nullptr;
-  MSG current{};  // the message being handled
 };
+
+// The hot per-thread data of dispatch are plain values with the
+// initial-exec model: one load from the thread pointer each, no call.
+#define MFC_FAST_TLS __attribute__((tls_model("initial-exec")))
+
+// The message being handled.
+thread_local MSG t_current MFC_FAST_TLS = {};
+
+// Direct-mapped cache in front of the permanent map: windows get many
+// messages in a row, and a hash look-up per message costs more than the
+// rest of the dispatch.
+struct WindowSlot {
+  HWND hWnd;
+  CWnd* wnd;
+};
+thread_local WindowSlot t_window_cache[256] MFC_FAST_TLS = {};
+
+WindowSlot& WindowCacheSlot(HWND hWnd) {
+  const uintptr_t h = reinterpret_cast<uintptr_t>(hWnd);
+  return t_window_cache[(h ^ (h >> 8)) & 255];
+}
 
 ThreadState& State() {
   thread_local ThreadState state;
@@ -43,7 +63,7 @@ struct CacheSlot {
   UINT message;
   const AFX_MSGMAP_ENTRY* entry;
 };
-thread_local CacheSlot t_cache[512];
+thread_local CacheSlot t_cache[512] MFC_FAST_TLS = {};
 
 const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message) {
   CacheSlot& slot = t_cache[(message ^ (reinterpret_cast<uintptr_t>(map) >> 4)) & 511];
@@ -122,17 +142,28 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   });
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return hWnd ? State().maps.Permanent(hWnd) : nullptr; }
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
+  if (!hWnd) return nullptr;
+  WindowSlot& slot = WindowCacheSlot(hWnd);
+  if (slot.hWnd == hWnd) return slot.wnd;
+  CWnd* wnd = State().maps.Permanent(hWnd);
+  slot = WindowSlot{hWnd, wnd};
+  return wnd;
+}
 
 BOOL CWnd::Attach(HWND hWnd) {
   if (m_hWnd || !State().maps.Attach(hWnd, this)) return FALSE;
+  WindowCacheSlot(hWnd) = WindowSlot{hWnd, this};
   m_hWnd = hWnd;
   return TRUE;
 }
 
 HWND CWnd::Detach() {
   const HWND hWnd = m_hWnd;
-  if (hWnd) State().maps.Detach(hWnd, this);
+  if (hWnd) {
+    State().maps.Detach(hWnd, this);
+    WindowCacheSlot(hWnd) = WindowSlot{nullptr, nullptr};
+  }
   m_hWnd = nullptr;
   return hWnd;
 }
@@ -261,11 +292,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::Default() {
-  const MSG& m = State().current;
+  const MSG& m = t_current;
   return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() { return &State().current; }
+const MSG* CWnd::GetCurrentMessage() { return &t_current; }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT nID = LOWORD(wParam);
@@ -285,7 +316,7 @@ BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult) {
   CWnd* child = FromHandlePermanent(hWndChild);
   if (!child) return FALSE;
-  const MSG& m = State().current;
+  const MSG& m = t_current;
   return child->OnChildNotify(m.message, m.wParam, m.lParam, pResult);
 }
 
@@ -377,9 +408,8 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  ThreadState& state = State();
-  const MSG saved = state.current;
-  state.current = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
+  const MSG saved = t_current;
+  t_current = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
   LRESULT result = 0;
   try {
     result = pWnd->WindowProc(message, wParam, lParam);
@@ -396,7 +426,7 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARA
     ReportStrayException("unknown");
     result = message == WM_CREATE ? -1 : 0;
   }
-  state.current = saved;
+  t_current = saved;
   return result;
 }
 

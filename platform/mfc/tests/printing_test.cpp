@@ -12,7 +12,6 @@
 #include <win/testing/scripted_dialogs.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -157,10 +156,10 @@ TEST_F(PrintingTest, PreviewShowsThePageScaledInPlaceOfTheView) {
   ASSERT_TRUE(frame_->IsInPreview());
   EXPECT_FALSE(view_->IsWindowVisible());
   HWND preview = ::GetWindow(frame_->m_hWnd, GW_CHILD);
-  while (preview && (preview == view_->m_hWnd || !::IsWindowVisible(preview))) preview = ::GetWindow(preview, GW_HWNDNEXT);
+  while (preview && (preview == view_->m_hWnd || !::IsWindowVisible(preview)))
+    preview = ::GetWindow(preview, GW_HWNDNEXT);
   ASSERT_NE(preview, nullptr);
   ::UpdateWindow(preview);
-  if (const char* png = std::getenv("WINMFC_PREVIEW_PNG")) win::SaveWindowPng(preview, png);
   // The page: the white area between the grey margins, below the buttons.
   RECT client;
   ::GetClientRect(preview, &client);
