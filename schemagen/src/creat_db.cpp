@@ -1,6 +1,6 @@
-// The template expander, the single-value readers, the error flusher, the
-// access of the repository queries, the script's error block and the
-// module's load and unload duties.
+// The template expander, the error flusher, the access of the repository
+// queries, the script's error block, the object texts and the user-datatype
+// test.
 #include "creat_db.h"
 
 #include <bigtext/bigtext.h>
@@ -15,12 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "dialects.h"
 #include "pr_schemagen.h"
+#include "query_frame.h"
 #include "schemagen_module.h"
 #include "sql_text.h"
-#include "syb_tbls.h"
-#include "talk_mm.h"
-#include "talk_sst.h"
 
 SCHEMAGEN_SOURCE_FILE();
 
@@ -31,7 +30,6 @@ namespace {
 constexpr int kTemplateLineSize = 2048;        // line buffer of the expander
 constexpr uint32_t kTemplateLineLimit = 2047;  // longest expanded line
 constexpr int kMaxPasses = 4096;               // guards against pairs that cycle
-constexpr size_t kCommandBufferSize = 65536;
 constexpr size_t kFlushLineSize = 1024;
 constexpr const char* kEndOfTemplate = "<<EOF>>";
 
@@ -55,78 +53,6 @@ bool HasBlank(const char* name) { return strpbrk(name, " \t\r\n") != nullptr; }
 
 }  // namespace
 
-ModuleState& State() {
-  static ModuleState state;
-  return state;
-}
-
-HINSTANCE Module() {
-  static HINSTANCE module = win::ModuleFromAddress(reinterpret_cast<const void*>(&CreateDB_DynamicSQL));
-  return module;
-}
-
-void Output(const char* text, int32_t kind) {
-  if (State().output) State().output(text, kind);
-}
-
-int LoadLine(HINSTANCE module, int32_t id, char* buffer, int size) {
-  if (id < 0) return 0;
-  return LoadString(module, static_cast<UINT>(id), buffer, size);
-}
-
-int32_t ReadSingleValue(ReaderKind kind, void* out, size_t outSize, void* connection, const char* format,
-                        va_list arguments) {
-  static const char* const kMarkerTexts[] = {"CreateDB_ReadSingleDBINT()", "CreateDB_ReadSingleSTRING()",
-                                             "CreateDB_ReadSingleDBDATETIM4()"};
-  FAULTLOG_MARK_FUNCTION(kMarkerTexts[static_cast<int>(kind)]);
-  auto* dbproc = static_cast<DBPROCESS*>(connection);
-  if (!dbproc || dbisdead(dbproc)) {
-    SCHEMAGEN_RECORD(kMsgBadConnection);
-    FAULTLOG_RETURN(-1);
-  }
-  if (!out || !format || !*format || (kind == ReaderKind::Text && outSize == 0)) {
-    SCHEMAGEN_RECORD(kMsgBadArgument);
-    FAULTLOG_RETURN(-1);
-  }
-  char* buffer = dbgetbuf(connection);
-  if (!buffer) {  // the buffer is held by another connection
-    SCHEMAGEN_RECORD(kMsgRequestRefused);
-    FAULTLOG_RETURN(-2);
-  }
-  int length = vsnprintf(buffer, kCommandBufferSize, format, arguments);
-  if (length < 0 || static_cast<size_t>(length) >= kCommandBufferSize) {
-    buffer[0] = 0;
-    DBP_CLEANUP(connection);
-    SCHEMAGEN_RECORD(kMsgOverflow);
-    FAULTLOG_RETURN(-2);
-  }
-  dbsynceos(connection);
-  int32_t result;
-  if (!dbsqlexec(connection)) {
-    SCHEMAGEN_RECORD(kMsgRequestRefused);
-    result = -2;
-  } else {
-    int rows = 0;
-    char scan[16] = "%d";
-    if (kind == ReaderKind::Text) snprintf(scan, sizeof scan, "%%s%zu", outSize);
-    if (kind == ReaderKind::DateTime4) snprintf(scan, sizeof scan, "%%sdt");
-    while (dbscanf(dbproc, nullptr, scan, out)) ++rows;
-    if (rows > 1) {
-      SCHEMAGEN_RECORD(kMsgExtraRow);
-      result = -2;
-    } else if (rows == 0) {
-      if (kind == ReaderKind::Int) *static_cast<int32_t*>(out) = 0;
-      if (kind == ReaderKind::Text) static_cast<char*>(out)[0] = 0;
-      if (kind == ReaderKind::DateTime4) memset(out, 0, sizeof(DBDATETIM4));
-      result = 0;
-    } else {
-      result = 1;
-    }
-  }
-  DBP_CLEANUP(connection);
-  FAULTLOG_RETURN(result);
-}
-
 ScriptParamsCheck CheckScriptParams(const ScriptParams* params) {
   if (!params || params->ScriptFile == 0 || params->ScriptFile == -1 || !params->Database ||
       !*params->Database || params->StatusLevel < 1 || params->StatusLevel > 3 ||
@@ -134,14 +60,6 @@ ScriptParamsCheck CheckScriptParams(const ScriptParams* params) {
     return {-1, kMsgBadArgument};
   if (HasBlank(params->Database)) return {-1, kMsgBlankInName};
   return {0, -1};
-}
-
-int32_t ReadSingleString(char* out, size_t outSize, void* connection, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  int32_t result = ReadSingleValue(ReaderKind::Text, out, outSize, connection, format, arguments);
-  va_end(arguments);
-  return result;
 }
 
 }  // namespace schemagen
@@ -183,32 +101,6 @@ extern "C" int32_t CreateDB_DynamicSQL(void* connection, HINSTANCE module, int32
     }
   }
   FAULTLOG_RETURN(1);
-}
-
-extern "C" int32_t CreateDB_ReadSingleDBINT(int32_t* out, void* connection, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  int32_t result = ReadSingleValue(ReaderKind::Int, out, sizeof(int32_t), connection, format, arguments);
-  va_end(arguments);
-  return result;
-}
-
-extern "C" int32_t CreateDB_ReadSingleSTRING(char* out, void* connection, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  int32_t result =
-      ReadSingleValue(ReaderKind::Text, out, kExportedStringReadSize, connection, format, arguments);
-  va_end(arguments);
-  return result;
-}
-
-extern "C" int32_t CreateDB_ReadSingleDBDATETIM4(DBDATETIM4* out, void* connection, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  int32_t result =
-      ReadSingleValue(ReaderKind::DateTime4, out, sizeof(DBDATETIM4), connection, format, arguments);
-  va_end(arguments);
-  return result;
 }
 
 extern "C" int32_t CreateDB_SendErrorMessages(void) {
@@ -323,55 +215,6 @@ extern "C" int32_t CreateDB_AddTSQLForErrors(ScriptParams* params, int32_t inden
   FAULTLOG_RETURN(result);
 }
 
-void schemagen::RunFirstAttachDuties() {
-  Common_AddOrDropLockInList('R', 0, nullptr);
-  SybTbls_AddOrDropTableInList('R', nullptr, nullptr);
-  SybTbls_AddOrDropUdtInList('R', nullptr, nullptr);
-  SybTbls_AddOrDropConstraintInList('R', nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr);
-}
-
-void schemagen::RunLastDetachDuties() {
-  DiscardLockList();
-  DiscardScriptLists();
-  TalkMM_Get_T_ColumnsInfo(nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_ColsWithSystemType(nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_ColsWithSystemTypeEx(nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_GoingFkConstraints(nullptr, 0, 0, 0, nullptr);
-  TalkMM_Get_T_ComingFkConstraints(nullptr, 0, 0, 0, nullptr);
-  TalkMM_Get_T_IndexesList(nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_IndexColumns(nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_IndexColumnsWithSystemType(nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_PKColumns(nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_PKorUC_Columns(nullptr, 0, 0, nullptr);
-  ReleaseCatalogueQueries();
-  TalkMM_ReadDescription(0, nullptr, 0, nullptr, 0, nullptr);
-  TalkMM_ReadVersion(nullptr, 0, 0, nullptr);
-  TalkMM_Get_ParametersList(0, nullptr, 0, nullptr);
-  TalkMM_Get_X_References(0, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, nullptr);
-  TalkMM_Get_T_ColumnsInfoWithLib(0, nullptr, 0, nullptr);
-  TalkMM_Get_EorR_AttrbsInfoWithLib(0, nullptr, 0, nullptr);
-  TalkMM_Get_EorR_Dependencies(nullptr, 0, 0, nullptr);
-  TalkMM_Get_E_Legs2RelsWithLabel(nullptr, 0, 0, nullptr);
-  TalkMM_Get_E_SubTypes(nullptr, 0, 0, nullptr);
-  TalkMM_Get_E_SuperTypes(nullptr, 0, 0, nullptr);
-  TalkMM_Get_R_Legs2EntsWithLabel(nullptr, 0, 0, nullptr);
-  CreateDB_LoadOneObjText(nullptr, 0, '*', nullptr, 0);
-}
-
-// The module's process attach and detach.
-namespace {
-
-__attribute__((constructor)) void AttachSchemagen() {
-  if (++State().attachCount == 1) RunFirstAttachDuties();
-}
-
-__attribute__((destructor)) void DetachSchemagen() {
-  if (--State().attachCount == 0) RunLastDetachDuties();
-}
-
-}  // namespace
-
 // ---- Object texts and the user-datatype test ---------------------------------
 // The source text of a procedure, trigger or view is reassembled from its
 // syscomments rows: each row is read with an appended '*' and its stored
@@ -438,18 +281,10 @@ const ObjectKind* FindObjectKind(char kind) {
 }
 
 int TemplateColumn(int32_t version) {
-  switch (version) {
-    case 1:
-      return 0;
-    case 2:
-    case 4:
-      return 1;
-    case 3:
-    case 5:
-      return 2;
-    default:
-      return -1;
-  }
+  if (version == TSQL_SYBASE_49) return 0;
+  if (IsSybaseSystemDialect(version)) return 1;
+  if (IsMicrosoftDialect(version)) return 2;
+  return -1;
 }
 
 bool HoldsTemplatePattern(const std::string& text) {

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "dialects.h"
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
+#include "sql_text.h"
 #include "syb_tbls.h"
 #include "syb_tbls_steps.h"
 
@@ -76,29 +78,19 @@ bool ConnectionUsable(const ScriptParams* params) {
 
 const char* VersionText(int32_t version) {
   switch (version) {
-    case 1:
+    case TSQL_SYBASE_49:
       return "4.2 - 4.9.x";
-    case 2:
+    case TSQL_SYSTEM_10:
       return "System-10";
-    case 3:
+    case TSQL_MSSQL_60:
       return "6.0";
-    case 4:
+    case TSQL_SYSTEM_11:
       return "System-11";
-    case 5:
+    case TSQL_MSSQL_65:
       return "6.5";
     default:
       return "???";
   }
-}
-
-// The text with its single quotes doubled, for a T-SQL string literal.
-std::string Quoted(const char* text) {
-  std::string quoted;
-  for (const char* c = text ? text : ""; *c; ++c) {
-    quoted += *c;
-    if (*c == '\'') quoted += '\'';
-  }
-  return quoted;
 }
 
 // Empties the lock list and the table, datatype and constraint lists.
@@ -168,7 +160,8 @@ int32_t WriteHeader(ScriptParams* params) {
     std::string use = std::string("USE ") + params->Database;
     Lines(file, {"/* Go into the target database */", use.c_str(), "go\r\n\r\n"});
   }
-  const std::string differ = "IF ltrim(rtrim('" + Quoted(params->Database) + "')) <> ltrim(rtrim(db_name()))";
+  const std::string differ =
+      "IF ltrim(rtrim('" + DoubleQuotes(params->Database) + "')) <> ltrim(rtrim(db_name()))";
   Lines(file, {"/* Warn the user if the source/target database names differ - wait a bit to let user cancel "
                "the batch if "
                "needed.   */",
@@ -264,7 +257,7 @@ extern "C" int32_t CreateDB_EnrichSqlScript(ScriptParams* params, uint32_t bits)
   FAULTLOG_MARK_FUNCTION("CreateDB_EnrichSqlScript()");
   const uint32_t part = LowestBit(bits, 0x1000000);
   if (!part) FAULTLOG_RETURN(-2);
-  if (params->TSqlVersion < 1 || params->TSqlVersion > 5) {
+  if (!IsKnownDialect(params->TSqlVersion)) {
     SCHEMAGEN_RECORD(kMsgBadVersion);
     FAULTLOG_RETURN(-1);
   }
@@ -276,7 +269,7 @@ extern "C" int32_t CreateDB_EnrichSqlScript(ScriptParams* params, uint32_t bits)
     SCHEMAGEN_RECORD(kMsgBadScriptPart);
     FAULTLOG_RETURN(-1);
   }
-  if (params->TSqlVersion == 1 && part == kPartConstraintsBack) FAULTLOG_RETURN(0);
+  if (params->TSqlVersion == TSQL_SYBASE_49 && part == kPartConstraintsBack) FAULTLOG_RETURN(0);
   FAULTLOG_RETURN(CreateDB_AddTSQLScriptPart(params, part));
 }
 
@@ -290,7 +283,7 @@ extern "C" int32_t CreateDB_MakeSqlScriptTable(ScriptParams* params, uint32_t bi
     if (declared < 0) FAULTLOG_RETURN(declared);
   }
   driver.previousStep = step;
-  if (params->TSqlVersion < 1 || params->TSqlVersion > 5) {
+  if (!IsKnownDialect(params->TSqlVersion)) {
     SCHEMAGEN_RECORD(kMsgBadVersion);
     FAULTLOG_RETURN(-1);
   }
@@ -313,7 +306,7 @@ extern "C" int32_t CreateDB_MakeSqlScriptTable(ScriptParams* params, uint32_t bi
       result = SybTbls_MakeTSQL_CreateIndexPkUc(params);
       break;
     case kStepAlter:
-      result = params->TSqlVersion == 1 ? 0 : SybTbls_MakeTSQL_AlterTable(params);
+      result = params->TSqlVersion == TSQL_SYBASE_49 ? 0 : SybTbls_MakeTSQL_AlterTable(params);
       break;
     case kStepKeys:
       result = SybTbls_MakeTSQL_DeclareFKsFromFKCs(params);

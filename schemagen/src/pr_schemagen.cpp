@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialects.h"
 #include "schemagen_module.h"
 
 SCHEMAGEN_SOURCE_FILE();
@@ -294,12 +295,12 @@ int32_t Common_IsTSQLConstraintGeneratedName(int32_t version, const char* name, 
     SCHEMAGEN_RECORD(kMsgBadArgument);
     FAULTLOG_RETURN(-1);
   }
-  if (version < 2 || version > 5) {
+  if (!HasConstraints(version)) {
     SCHEMAGEN_RECORD(kMsgBadVersion);
     FAULTLOG_RETURN(-1);
   }
   const bool tableLevel = strcmp(column, "*") == 0;
-  if (version == 2 || version == 4) {
+  if (IsSybaseSystemDialect(version)) {
     std::string prefix = std::string(table).substr(0, 10) + "_";
     if (!tableLevel) prefix += std::string(column).substr(0, 6) + "_";
     if (strncmp(name, prefix.c_str(), prefix.size()) != 0) FAULTLOG_RETURN(0);

@@ -68,6 +68,10 @@ ModuleState& State();
 // schemagen's module handle (its string table holds messages and templates).
 HINSTANCE Module();
 
+// Load and unload duties of the module (first attach, last detach).
+void RunFirstAttachDuties();
+void RunLastDetachDuties();
+
 // Sends a text to the host's output function, when there is one.
 void Output(const char* text, int32_t kind);
 

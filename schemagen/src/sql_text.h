@@ -1,4 +1,5 @@
-// Formatting helper for the SQL and the script texts that schemagen builds.
+// Formatting and quoting helpers for the SQL and the script texts that
+// schemagen builds.
 #pragma once
 
 #include <cstdarg>
@@ -20,6 +21,17 @@ inline std::string Formatted(const char* format, ...) {
   if (length > 0) vsnprintf(text.data(), text.size() + 1, format, arguments);
   va_end(arguments);
   return text;
+}
+
+// `text` (null for none) with every single quote doubled, so that it stays
+// one T-SQL string literal.
+inline std::string DoubleQuotes(const char* text) {
+  std::string doubled;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    doubled += *c;
+    if (*c == '\'') doubled += '\'';
+  }
+  return doubled;
 }
 
 }  // namespace schemagen

@@ -164,8 +164,8 @@ int32_t SettleDroppedConstraints(ScriptParams* params, int* message) {
          "  PRINT '  FK constraint ''%s'' between FK table ''%s..%s'' and current table ''%s'' has been "
          "removed "
          "from VUDI: it is not re-generated.'",
-         Lit(entry.constraint.c_str()).c_str(), Lit(DatabasePrefix(params)).c_str(),
-         Lit(params->Table).c_str(), Lit(entry.pkTable.c_str()).c_str());
+         DoubleQuotes(entry.constraint.c_str()).c_str(), DoubleQuotes(DatabasePrefix(params)).c_str(),
+         DoubleQuotes(params->Table).c_str(), DoubleQuotes(entry.pkTable.c_str()).c_str());
   }
   if (!first) Progress(")...");
   return 1;
@@ -188,10 +188,10 @@ int32_t SybTbls_MakeTSQL_AlterTable(ScriptParams* params) {
   if (params->NoForeignKeys)
     Line(file,
          "  PRINT '  No FK referencial constraints for table ''%s'' because required by generation option.'",
-         Lit(table).c_str());
+         DoubleQuotes(table).c_str());
   if (count == 0) {
     Line(file, "  PRINT '  No FK referencial constraints from table ''%s'' to other tables.'",
-         Lit(table).c_str());
+         DoubleQuotes(table).c_str());
   } else {
     if (!text || !*text) SCHEMAGEN_FAIL(kMsgInternal, -2);
     if (!params->NoForeignKeys)

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "pr_schemagen.h"
+#include "query_frame.h"
 #include "schemagen_module.h"
 #include "sql_text.h"
-#include "talk_mm.h"
 
 SCHEMAGEN_SOURCE_FILE();
 

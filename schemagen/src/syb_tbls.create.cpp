@@ -170,11 +170,11 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
     else if (nOld == nNew)
       reload->explanation = "table structure is the same, but case/accent of some letters has changed";
     else if (nOld < nNew)
-      reload->explanation =
-          "the following columns were added at end of table: " + Lit(rText.substr(eText.size()).c_str());
+      reload->explanation = "the following columns were added at end of table: " +
+                            DoubleQuotes(rText.substr(eText.size()).c_str());
     else
-      reload->explanation =
-          "the following columns were removed from end of table: " + Lit(eText.substr(rText.size()).c_str());
+      reload->explanation = "the following columns were removed from end of table: " +
+                            DoubleQuotes(eText.substr(rText.size()).c_str());
     return true;
   }
   if (nOld < nNew && endsWith(rText, eText)) {
@@ -182,13 +182,13 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
     positions.insert(positions.end(), front.begin(), front.end());
     reload->map = Numbers(nOld, nNew, positions);
     reload->explanation = "the following columns were added in front of table: " +
-                          Lit(Joined(r, 0, nNew - nOld, false).c_str());
+                          DoubleQuotes(Joined(r, 0, nNew - nOld, false).c_str());
     return true;
   }
   if (nNew < nOld && endsWith(eText, rText)) {
     reload->map = Numbers(nOld, nNew, Range(nOld - nNew + 1, nOld));
     reload->explanation = "the following columns were removed in front of table: " +
-                          Lit(Joined(e, 0, nOld - nNew, false).c_str());
+                          DoubleQuotes(Joined(e, 0, nOld - nNew, false).c_str());
     return true;
   }
   if (nOld == nNew && Contains(e, r) && Contains(r, e)) {
@@ -214,11 +214,12 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
         reload->explanation = "more than 1 column have been renamed and/or have changed of datatype";
         break;
       }
-      reload->explanation = nameDiffers ? "column ''" + Lit(e[i].name.c_str()) + "'' has been renamed to ''" +
-                                              Lit(r[i].name.c_str()) + "''"
-                                        : "datatype of column ''" + Lit(e[i].name.c_str()) +
-                                              "'' has been changed from ''" + Lit(e[i].type.c_str()) +
-                                              "'' to ''" + Lit(r[i].type.c_str()) + "''";
+      reload->explanation = nameDiffers
+                                ? "column ''" + DoubleQuotes(e[i].name.c_str()) +
+                                      "'' has been renamed to ''" + DoubleQuotes(r[i].name.c_str()) + "''"
+                                : "datatype of column ''" + DoubleQuotes(e[i].name.c_str()) +
+                                      "'' has been changed from ''" + DoubleQuotes(e[i].type.c_str()) +
+                                      "'' to ''" + DoubleQuotes(r[i].type.c_str()) + "''";
     }
     return true;
   }
@@ -236,7 +237,7 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
     if (j == nNew) {
       reload->map = Numbers(nOld, nNew, positions);
       reload->explanation =
-          "the following columns were removed here and there: " + Lit(Missing(e, r).c_str());
+          "the following columns were removed here and there: " + DoubleQuotes(Missing(e, r).c_str());
     }
     return true;
   }
@@ -253,7 +254,7 @@ bool Analyse(void* sortMap, const std::string& eText, std::string rText, Reload*
     if (p == nOld) {
       reload->map = Numbers(nOld, nNew, positions);
       reload->explanation =
-          "the following columns were inserted here and there: " + Lit(Missing(r, e).c_str());
+          "the following columns were inserted here and there: " + DoubleQuotes(Missing(r, e).c_str());
     }
   }
   return true;
@@ -290,14 +291,14 @@ int32_t WriteReloadNotice(ScriptParams* params, int* message) {
   Reload reload;
   if (!Analyse(params->SortMap, eText, repository, &reload)) return -2;
   Piece(params->ScriptFile, "    PRINT '  BCP-IN TABLE %s..%s %s (%s)'\r\n",
-        Lit(DatabasePrefix(params)).c_str(), Lit(params->Table).c_str(), reload.map.c_str(),
+        DoubleQuotes(DatabasePrefix(params)).c_str(), DoubleQuotes(params->Table).c_str(), reload.map.c_str(),
         Braced(reload.explanation).c_str());
   return 1;
 }
 
 void WriteTableImport(const ScriptParams* params, bool primaryKey) {
   const int32_t file = params->ScriptFile;
-  const std::string table = Lit(params->Table);
+  const std::string table = DoubleQuotes(params->Table);
   const char* name = table.c_str();
   Line(file, "  /* See if the Tavrel Repository exists */");
   Line(file, "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM master..sysdatabases WHERE (name='VUDI') )");
@@ -352,7 +353,7 @@ void WriteTableImport(const ScriptParams* params, bool primaryKey) {
     Line(file, "            PRINT '  Table ''%s'' has now status ''developed'' in Tavrel Repository.'", name);
     if (primaryKey)
       Line(file, "            PRINT '  Primary key updated in Tavrel Repository for table ''%s..%s''.'",
-           Lit(DatabasePrefix(params)).c_str(), name);
+           DoubleQuotes(DatabasePrefix(params)).c_str(), name);
     Line(file, "          END");
   }
   Line(file, "        END");
@@ -365,8 +366,8 @@ void WritePrimaryKey(ScriptParams* params, const std::vector<std::string>& keyCo
   const int32_t file = params->ScriptFile;
   std::string joined;
   for (const std::string& column : keyColumns) joined += (joined.empty() ? "" : ",") + column;
-  const std::string prefix = Lit(DatabasePrefix(params)), table = Lit(params->Table),
-                    shown = Lit(joined.c_str());
+  const std::string prefix = DoubleQuotes(DatabasePrefix(params)), table = DoubleQuotes(params->Table),
+                    shown = DoubleQuotes(joined.c_str());
   if (keyColumns.size() <= kPrimaryKeyProcedureColumns) {
     Line(file, "  /* Declare table's PK */");
     Piece(file, "  EXECUTE sp_primarykey %s", params->Table);
@@ -448,7 +449,8 @@ int32_t SybTbls_MakeTSQL_CreateTableAndPK(ScriptParams* params) {
       if (reload < 0) SCHEMAGEN_FAIL(message, reload);
     }
     if (params->PrintConfirmations)
-      Line(file, "    PRINT '  Table ''%s..%s'' has been created.'", Lit(prefix).c_str(), Lit(table).c_str());
+      Line(file, "    PRINT '  Table ''%s..%s'' has been created.'", DoubleQuotes(prefix).c_str(),
+           DoubleQuotes(table).c_str());
     Line(file, "  END");
   }
   Line(file, "END");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialects.h"
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
 #include "syb_tbls_queries.h"
@@ -25,7 +26,7 @@ char ownerText[kListNameLimit + 1];
 void WriteTableExistsBlock(const ScriptParams* params) {
   const int32_t file = params->ScriptFile;
   const char* database = DatabasePrefix(params);
-  const std::string table = Lit(params->Table);
+  const std::string table = DoubleQuotes(params->Table);
   if (!params->QualifyOwner) {
     Piece(file,
           "IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND (type='U') AND "
@@ -35,7 +36,7 @@ void WriteTableExistsBlock(const ScriptParams* params) {
     Piece(file,
           "IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND (type='U') AND "
           "(uid=user_id('%s')) )\r\n",
-          database, table.c_str(), Lit(ownerText).c_str());
+          database, table.c_str(), DoubleQuotes(ownerText).c_str());
   } else {
     Piece(file,
           "IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND (type='U') AND "
@@ -75,7 +76,7 @@ int32_t DropReferencingConstraint(ScriptParams* params, const std::string& recor
     }
     holderOwner.assign(found, strnlen(found, kListNameLimit));
   }
-  const std::string constraintLit = Lit(constraint);
+  const std::string constraintLit = DoubleQuotes(constraint);
   Piece(file,
         "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM %s..sysobjects SO, %s..sysconstraints SC WHERE "
         "(SO.name='%s') ",
@@ -91,7 +92,8 @@ int32_t DropReferencingConstraint(ScriptParams* params, const std::string& recor
   if (params->PrintConfirmations)
     Line(file,
          "    ELSE PRINT '  FK constraint ''%s'' has been temporarily dropped from table ''%s.%s.%s''.'",
-         constraintLit.c_str(), Lit(qualifier).c_str(), Lit(holderOwner.c_str()).c_str(), Lit(table).c_str());
+         constraintLit.c_str(), DoubleQuotes(qualifier).c_str(), DoubleQuotes(holderOwner.c_str()).c_str(),
+         DoubleQuotes(table).c_str());
   APPEND(file, "  END\r\n");
   if (SybTbls_AddOrDropConstraintInList('-', constraint, database, "", table, params->Database, "",
                                         params->Table, params->SortMap) < 0) {
@@ -103,7 +105,7 @@ int32_t DropReferencingConstraint(ScriptParams* params, const std::string& recor
 
 void WriteRepositoryStatusBlock(const ScriptParams* params) {
   const int32_t file = params->ScriptFile;
-  const std::string table = Lit(params->Table);
+  const std::string table = DoubleQuotes(params->Table);
   Line(file, "%s", "");
   Line(file, "  /* See if the Tavrel Repository exists */");
   Line(file, "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM master..sysdatabases WHERE (name='VUDI') )");
@@ -153,7 +155,7 @@ int32_t SybTbls_MakeTSQL_DropTable(ScriptParams* params) {
 
   int32_t count = 0;
   const char* constraints = nullptr;
-  if (version >= 2 && version <= 5 && !params->DatabaseAbsent) {
+  if (HasConstraints(version) && !params->DatabaseAbsent) {
     count = Queries().sstFkConstrsToDrop(params->Connection, params->SortMap, version, params->Database,
                                          params->Table, &constraints);
     if (count < 0) SCHEMAGEN_FAIL(kMsgInternal, count);
@@ -168,7 +170,7 @@ int32_t SybTbls_MakeTSQL_DropTable(ScriptParams* params) {
   const char* database = DatabasePrefix(params);
   const char* owner = OwnerPart(params);
   const char* table = params->Table;
-  const std::string shown = Lit(database) + "." + Lit(owner) + "." + Lit(table);
+  const std::string shown = DoubleQuotes(database) + "." + DoubleQuotes(owner) + "." + DoubleQuotes(table);
 
   if (params->KeepData && !params->DatabaseAbsent) {
     WriteTableExistsBlock(params);
@@ -207,7 +209,7 @@ int32_t SybTbls_MakeTSQL_DropTable(ScriptParams* params) {
     APPEND(file, "    /* See if table is partitionned */\r\n");
     Piece(file,
           "    IF EXISTS (SELECT partitionid FROM %s..syspartitions WHERE (id=object_id('%s.%s.%s')))\r\n",
-          database, Lit(database).c_str(), Lit(owner).c_str(), Lit(table).c_str());
+          database, DoubleQuotes(database).c_str(), DoubleQuotes(owner).c_str(), DoubleQuotes(table).c_str());
     APPEND(file, "    BEGIN\r\n");
     APPEND(file, "      /* Must unpartion the table so that it will be dropped successfully */\r\n");
     Piece(file, "      ALTER TABLE %s.%s.%s UNPARTITION\r\n", database, owner, table);
@@ -268,14 +270,15 @@ int32_t SybTbls_MakeTSQL_RebindRulesDefaults(ScriptParams* params) {
       ContinuationLine(file, "go /* Continuing... (%sstopped @ %lu bytes) */\r\n");
     Line(file,
          "IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND (type='%c') )",
-         database, Lit(name).c_str(), rule ? 'R' : 'D');
+         database, DoubleQuotes(name).c_str(), rule ? 'R' : 'D');
     Line(file, "BEGIN");
-    Line(file, "  EXECUTE %s %s, '%s.%s'", rule ? "sp_bindrule" : "sp_bindefault", name, Lit(table).c_str(),
-         Lit(column).c_str());
+    Line(file, "  EXECUTE %s %s, '%s.%s'", rule ? "sp_bindrule" : "sp_bindefault", name,
+         DoubleQuotes(table).c_str(), DoubleQuotes(column).c_str());
     CreateDB_AddTSQLForErrors(params, 2);
     if (params->PrintConfirmations)
       Line(file, "  ELSE PRINT '  %s ''%s'' now bound to column ''%s'' of table ''%s''.'",
-           rule ? "Rule" : "Default", Lit(name).c_str(), Lit(column).c_str(), Lit(table).c_str());
+           rule ? "Rule" : "Default", DoubleQuotes(name).c_str(), DoubleQuotes(column).c_str(),
+           DoubleQuotes(table).c_str());
     Line(file, "END\r\ngo\r\n");
   }
   if (lastBound) Line(file, "\r\n");

@@ -79,7 +79,7 @@ void WriteRecordedIndex(ScriptParams* params, const Index& index, bool carriesKe
   const int32_t file = params->ScriptFile;
   const char* prefix = DatabasePrefix(params);
   const char* table = params->Table;
-  const std::string shown = Lit(Joined(columns).c_str()), name = Lit(index.name);
+  const std::string shown = DoubleQuotes(Joined(columns).c_str()), name = DoubleQuotes(index.name);
   const bool clustered = index.clustered == 'C';
   APPEND(file, "  IF (@@trancount<2)\r\n");
   APPEND(file, "  BEGIN\r\n");
@@ -97,7 +97,7 @@ void WriteRecordedIndex(ScriptParams* params, const Index& index, bool carriesKe
       APPEND(file, "    ELSE ");
       PrintLine(file, "  Index %s%s ''%s'' added on table ''%s..%s'' - defined as column(s): ''%s''.",
                 index.unique == 'U' ? "unique " : "", clustered ? "clustered" : "non-clustered", name.c_str(),
-                Lit(prefix).c_str(), Lit(table).c_str(), shown.c_str());
+                DoubleQuotes(prefix).c_str(), DoubleQuotes(table).c_str(), shown.c_str());
     }
   } else {
     if (key.nullable)
@@ -118,9 +118,9 @@ void WriteRecordedIndex(ScriptParams* params, const Index& index, bool carriesKe
       APPEND(file, "    ELSE ");
       PrintLine(file,
                 "  %s ''%s'' added on table ''%s..%s'' - %s column(s) are: ''%s'' - index is unique, %s.",
-                key.nullable ? "Unique constraint" : "PK constraint", name.c_str(), Lit(prefix).c_str(),
-                Lit(table).c_str(), key.nullable ? "UC" : "PK", shown.c_str(),
-                clustered ? "clustered" : "non-clustered");
+                key.nullable ? "Unique constraint" : "PK constraint", name.c_str(),
+                DoubleQuotes(prefix).c_str(), DoubleQuotes(table).c_str(), key.nullable ? "UC" : "PK",
+                shown.c_str(), clustered ? "clustered" : "non-clustered");
     }
   }
   APPEND(file, "  END\r\n");
@@ -145,7 +145,7 @@ int32_t WriteKeyFromKeyColumns(ScriptParams* params, bool hadIndexes) {
     APPEND(file, "BEGIN\r\n");
     return 0;
   }
-  const std::string shown = Lit(Joined(key.names).c_str());
+  const std::string shown = DoubleQuotes(Joined(key.names).c_str());
   if (KeysAsIndexes(params)) {
     if (hadIndexes) {
       APPEND(file, "\r\n");
@@ -171,7 +171,8 @@ int32_t WriteKeyFromKeyColumns(ScriptParams* params, bool hadIndexes) {
           file,
           "  Index unique non-clustered ''IPK_%.26s'' added on table ''%s..%s'' - defined as column(s): "
           "''%s''.",
-          Lit(table).c_str(), Lit(prefix).c_str(), Lit(table).c_str(), shown.c_str());
+          DoubleQuotes(table).c_str(), DoubleQuotes(prefix).c_str(), DoubleQuotes(table).c_str(),
+          shown.c_str());
       Line(file, "%s", "");
     }
     APPEND(file, "  END\r\n");
@@ -201,10 +202,11 @@ int32_t WriteKeyFromKeyColumns(ScriptParams* params, bool hadIndexes) {
   WriteColumnList(params, key.names);
   if (params->PrintConfirmations) {
     APPEND(file, "    ELSE ");
-    PrintLine(
-        file, "  %s ''%s_%.27s'' added on table ''%s..%s'' - %s column(s) are: ''%s'' - index is unique, %s.",
-        key.nullable ? "Unique constraint" : "PK constraint", key.nullable ? "UC" : "PK", Lit(table).c_str(),
-        Lit(prefix).c_str(), Lit(table).c_str(), key.nullable ? "UC" : "PK", shown.c_str(), "non-clustered");
+    PrintLine(file,
+              "  %s ''%s_%.27s'' added on table ''%s..%s'' - %s column(s) are: ''%s'' - index is unique, %s.",
+              key.nullable ? "Unique constraint" : "PK constraint", key.nullable ? "UC" : "PK",
+              DoubleQuotes(table).c_str(), DoubleQuotes(prefix).c_str(), DoubleQuotes(table).c_str(),
+              key.nullable ? "UC" : "PK", shown.c_str(), "non-clustered");
   }
   APPEND(file, "  END\r\n");
   return 1;
@@ -212,7 +214,7 @@ int32_t WriteKeyFromKeyColumns(ScriptParams* params, bool hadIndexes) {
 
 void WriteIndexImport(const ScriptParams* params) {
   const int32_t file = params->ScriptFile;
-  const std::string table = Lit(params->Table);
+  const std::string table = DoubleQuotes(params->Table);
   Line(file,
        "  IF (@@trancount<2) AND EXISTS ( SELECT 1 FROM %s..sysobjects WHERE (name='%s') AND (type='U') AND "
        "(uid=user_id()) )",
@@ -243,7 +245,7 @@ void WriteIndexImport(const ScriptParams* params) {
     Line(file,
          "        ELSE PRINT '  Indexes, PK, Unique constraints updated in Tavrel Repository for table "
          "''%s..%s''.'",
-         Lit(DatabasePrefix(params)).c_str(), table.c_str());
+         DoubleQuotes(DatabasePrefix(params)).c_str(), table.c_str());
   Line(file, "      END");
   Line(file, "    END");
   Line(file, "  END");
@@ -300,7 +302,7 @@ int32_t SybTbls_MakeTSQL_CreateIndexPkUc(ScriptParams* params) {
             file,
             "  Index ''%s'' is not generated because all its columns have been removed from the indexed "
             "table.",
-            Lit(index.name).c_str());
+            DoubleQuotes(index.name).c_str());
       } else {
         if (!columnText || !*columnText) SCHEMAGEN_FAIL(kMsgInternal, -2);
         const std::vector<std::string> columns = Records(columnText);
@@ -318,7 +320,7 @@ int32_t SybTbls_MakeTSQL_CreateIndexPkUc(ScriptParams* params) {
                     "  Index ''%s'' (columns were ''%s'') is not re-generated because it corresponds to an "
                     "obsolete "
                     "table''s %s.",
-                    Lit(index.name).c_str(), Lit(Joined(columns).c_str()).c_str(),
+                    DoubleQuotes(index.name).c_str(), DoubleQuotes(Joined(columns).c_str()).c_str(),
                     obsoletePk ? "primary key" : "unique constraint");
         } else {
           WriteRecordedIndex(params, index, carriesKey, key, columns);

@@ -177,7 +177,8 @@ int32_t GoingBatch(ScriptParams* params, int32_t* result, Failure* failure) {
   if (ReadReferences(params, records.c_str(), "  /* Continuing... (%sstopped @ %lu bytes) */", &declarations,
                      finish, failure) < 0)
     return failure->value;
-  Line(file, "  PRINT '  No (more) FK declaration from table ''%s'' to other tables.'", Lit(table).c_str());
+  Line(file, "  PRINT '  No (more) FK declaration from table ''%s'' to other tables.'",
+       DoubleQuotes(table).c_str());
   Line(file, "END");
   Line(file, "go\r\n\r\n");
   return 1;
@@ -250,7 +251,8 @@ int32_t ComingBatch(ScriptParams* params, int32_t* result, Failure* failure) {
   if (ReadReferences(params, records.c_str(), "  PRINT '  Continuing... (%sstopped @ %lu bytes)'",
                      &declarations, finish, failure) < 0)
     return failure->value;
-  Line(file, "  PRINT '  No (more) FK declaration from other tables to table ''%s''.'", Lit(table).c_str());
+  Line(file, "  PRINT '  No (more) FK declaration from other tables to table ''%s''.'",
+       DoubleQuotes(table).c_str());
   Line(file, "END");
   Line(file, "go\r\n\r\n");
   return 1;
@@ -309,7 +311,7 @@ int32_t RunDirection(ScriptParams* params, const Direction& direction, Query que
       APPEND(file, "\r\n");
     }
   }
-  Line(file, direction.closing, Lit(table).c_str());
+  Line(file, direction.closing, DoubleQuotes(table).c_str());
   Line(file, "END");
   Line(file, "go\r\n\r\n");
   return 1;
@@ -433,8 +435,8 @@ int32_t SybTbls_MakeTSQL_DeclareFKsVewsFromSST(ScriptParams* params) {
                     "  Cannot declare ''sp_foreignkey %s,%s,%s'' because PK of table ''%s'' has changed (was "
                     "''%s'' "
                     "/ is now ''%s'')",
-                    Lit(name).c_str(), Lit(table).c_str(), Lit(fk).c_str(), Lit(table).c_str(),
-                    Lit(pk).c_str(), Lit(key.c_str()).c_str());
+                    DoubleQuotes(name).c_str(), DoubleQuotes(table).c_str(), DoubleQuotes(fk).c_str(),
+                    DoubleQuotes(table).c_str(), DoubleQuotes(pk).c_str(), DoubleQuotes(key.c_str()).c_str());
         }
         return 1;
       },

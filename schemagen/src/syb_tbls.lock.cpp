@@ -80,7 +80,7 @@ int32_t SybTbls_MakeTSQL_LockTable(ScriptParams* params) {
     result = ContinueRepositoryBlock(params, kLockBlockEnd, kLockBlockBegin);
     if (result < 0) SCHEMAGEN_FAIL(kMsgInternal, result);
   }
-  const std::string name = Lit(table);
+  const std::string name = DoubleQuotes(table);
   Line(file, "%s", "");
   Line(file, "    /* Lock table '%s' if it exists in Tavrel Repository */", table);
   Line(file, "    IF (@@trancount<2)");
@@ -114,7 +114,7 @@ int32_t SybTbls_MakeTSQL_UnlockTable(ScriptParams* params) {
   const int32_t file = params->ScriptFile;
   int32_t result = ContinueRepositoryBlock(params, kUnlockBlockEnd, kUnlockBlockBegin);
   if (result < 0) SCHEMAGEN_FAIL(kMsgInternal, result);
-  const std::string name = Lit(params->Table);
+  const std::string name = DoubleQuotes(params->Table);
   Line(file, "%s", "");
   Line(file, "    /* Unlock table '%s' if it exists in Tavrel Repository */", params->Table);
   Line(file, "    SELECT @IdObj = IdTab FROM VUDI..Tab WHERE (IdDbe=@IdDbe) AND (TabNam='%s')", name.c_str());
@@ -140,8 +140,8 @@ int32_t SybTbls_MakeTSQL_RefImport(ScriptParams* params) {
   int32_t result = ContinueRepositoryBlock(params, kRefImportBlockEnd, kRefImportBlockBegin);
   if (result < 0) SCHEMAGEN_FAIL(kMsgInternal, result);
   const char* table = params->Table;
-  const std::string name = Lit(table);
-  const std::string database = Lit(DatabasePrefix(params));
+  const std::string name = DoubleQuotes(table);
+  const std::string database = DoubleQuotes(DatabasePrefix(params));
   Line(file, "%s", "");
   Line(file,
        "    /* Import PK, Unique, FK constraints of table '%s' into Tavrel Repository, and remove obsolete "
@@ -215,7 +215,7 @@ int32_t SybTbls_MakeTSQL_DeclareUDTs(ScriptParams* params) {
     std::string shown;
     for (char c : arguments)
       if (c != '\'') shown += c;
-    const std::string literal = Lit(name);
+    const std::string literal = DoubleQuotes(name);
     Line(file, "IF (@@trancount<2) AND NOT EXISTS (SELECT 1 FROM systypes WHERE (name='%s'))",
          literal.c_str());
     Line(file, "BEGIN");
@@ -223,7 +223,7 @@ int32_t SybTbls_MakeTSQL_DeclareUDTs(ScriptParams* params) {
     CreateDB_AddTSQLForErrors(params, 2);
     if (params->PrintConfirmations)
       Line(file, "  ELSE PRINT '  UDT ''%s'' is now defined as ''%s''.'", literal.c_str(),
-           Lit(shown.c_str()).c_str());
+           DoubleQuotes(shown.c_str()).c_str());
     Line(file, "END");
     Line(file, "go\r\n");
   }

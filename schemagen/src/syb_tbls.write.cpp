@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "pr_schemagen.h"
+#include "query_frame.h"
 #include "schemagen_module.h"
-#include "talk_mm.h"
 #include "syb_tbls_queries.h"
 #include "syb_tbls_write.h"
 
@@ -58,8 +58,6 @@ void ContinuationLine(int32_t file, const char* format) {
   uint32_t gap = Common_GetGapFromLastGO();
   Line(file, format, gap > kOverflowGap ? "OVERFLOW:" : "", static_cast<unsigned long>(gap));
 }
-
-std::string Lit(const char* text) { return DoubleQuotes(text ? text : ""); }
 
 const char* DatabasePrefix(const ScriptParams* params) {
   return params->UseDatabase == 1 && params->Database ? params->Database : "";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sql_text.h"
+
 namespace schemagen {
 
 // Batches are cut before the gap since the last "go" passes this size.
@@ -29,8 +31,6 @@ bool ContinuationDue(uint32_t reserve);
 // Writes `format` as a line with "OVERFLOW:" or "" and the gap.
 void ContinuationLine(int32_t file, const char* format);
 
-// `text` as it must stand inside a quoted literal (quotes doubled).
-std::string Lit(const char* text);
 // The database prefix of qualified names: the database when UseDatabase
 // is exactly 1, else the empty text.
 const char* DatabasePrefix(const ScriptParams* params);

@@ -1,7 +1,5 @@
 // The repository queries: table and model lists, single facts, texts of
 // objects and cross-references, each answered as one flat result text.
-#include "talk_mm.h"
-
 #include <bigtext/bigtext.h>
 #include <schemagen/talk_mm.h>
 #include <sqlport/sqlport.h>
@@ -14,8 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "creat_db.h"
+#include "query_frame.h"
 #include "schemagen_module.h"
+#include "sql_text.h"
 #include "talk_mm_texts.h"
 
 SCHEMAGEN_SOURCE_FILE();

@@ -15,10 +15,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "creat_db.h"
+#include "dialects.h"
+#include "query_frame.h"
 #include "schemagen_module.h"
 #include "sql_text.h"
-#include "talk_mm.h"
 
 SCHEMAGEN_SOURCE_FILE();
 
@@ -318,13 +318,13 @@ int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void* connection, hmap_handle sortMap
   const sCMDparam pairs[] = {{"[@TableName]", tableValue.c_str()}, {nullptr, nullptr}};
   auto choose = [&](CatalogueCall&) -> int32_t {
     switch (version) {
-      case 1:
+      case TSQL_SYBASE_49:
         return ColumnsTemplateFor4x(connection);
-      case 2:
-      case 4:
+      case TSQL_SYSTEM_10:
+      case TSQL_SYSTEM_11:
         return kColumnsSystem10;
-      case 3:
-      case 5:
+      case TSQL_MSSQL_60:
+      case TSQL_MSSQL_65:
         return kColumnsMicrosoft;
       default:
         SCHEMAGEN_RECORD(kMsgBadVersion);
@@ -359,8 +359,8 @@ int32_t TalkSST_Get_T_FkConstrsToDrop(void* connection, hmap_handle sortMap, int
   const sCMDparam pairs[] = {
       {"[@RefcedTable]", tableValue.c_str()}, {"[@TargetDB]", databaseValue.c_str()}, {nullptr, nullptr}};
   auto choose = [&](CatalogueCall&) -> int32_t {
-    if (version == 2 || version == 4) return kFkToDropSybase;
-    if (version == 3 || version == 5) return kFkToDropMicrosoft;
+    if (IsSybaseSystemDialect(version)) return kFkToDropSybase;
+    if (IsMicrosoftDialect(version)) return kFkToDropMicrosoft;
     SCHEMAGEN_RECORD(kMsgBadVersion);
     return 0;
   };
@@ -441,8 +441,8 @@ int32_t TalkSST_Get_T_OneConstraintInfo(void* connection, hmap_handle sortMap, i
   const sCMDparam pairs[] = {
       {"[@TableName]", tableValue.c_str()}, {"[@ConstrName]", constraintValue.c_str()}, {nullptr, nullptr}};
   auto choose = [&](CatalogueCall&) -> int32_t {
-    if (version == 2 || version == 4) return kConstraintSybase;
-    if (version == 3 || version == 5) return kConstraintMicrosoft;
+    if (IsSybaseSystemDialect(version)) return kConstraintSybase;
+    if (IsMicrosoftDialect(version)) return kConstraintMicrosoft;
     SCHEMAGEN_RECORD(kMsgBadVersion);
     return 0;
   };

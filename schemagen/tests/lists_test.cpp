@@ -1,6 +1,4 @@
 #include <bigtext/maps.h>
-#include "file_contents.h"
-
 #include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <unistd.h>
@@ -9,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "creat_db.h"
+#include "file_contents.h"
 #include "output_recorder.h"
 #include "pr_schemagen.h"
+#include "schemagen_module.h"
 #include "syb_tbls.h"
 
 using schemagen::testing::DrainErrorNumbers;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "creat_db.h"
 #include "fake_target.h"
 #include "output_recorder.h"
+#include "query_frame.h"
 
 using schemagen::testing::DrainErrorNumbers;
 using tdsfake::ColumnType;

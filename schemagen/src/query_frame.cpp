@@ -1,4 +1,6 @@
 // The steps and texts of the query frame; nothing here records an error.
+#include "query_frame.h"
+
 #include <bigtext/bigtext.h>
 #include <faultlog/fault_log.h>
 #include <sqlport/sqlport.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "schemagen_module.h"
-#include "talk_mm.h"
 
 namespace schemagen {
 
@@ -141,15 +142,6 @@ void CheckIdentifier(const char* function, const char* name) {
   std::string warning = std::string("\r\n") + function + "(): Warning: '" + name +
                         "' (retrieved from VUDI) is not a valid T-SQL identifier.";
   Output(warning.c_str(), 1);
-}
-
-std::string DoubleQuotes(const char* text) {
-  std::string doubled;
-  for (const char* c = text; *c; ++c) {
-    doubled += *c;
-    if (*c == '\'') doubled += '\'';
-  }
-  return doubled;
 }
 
 DecimalText::DecimalText(int32_t value) { snprintf(text, sizeof text, "%d", static_cast<int>(value)); }

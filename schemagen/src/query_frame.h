@@ -1,12 +1,13 @@
 // The query frame shared by the repository queries and the target-catalogue
 // queries: the result text of a query function, the steps of a query that
 // record nothing themselves (the caller records the failure they report),
-// and the texts that several queries build.
+// the single-value readers, and the texts that several queries build.
 #pragma once
 
 #include <bigtext/grwstr.h>
 #include <schemagen/schemagen.h>
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,6 +69,21 @@ void EchoResult(const char* text);
 // is on; the format begins "\r\n%s @%4d: SQL |" (module, reading point).
 void TraceRow(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// The single-value readers.
+enum class ReaderKind { Int = 0, Text = 1, DateTime4 = 2 };
+
+// The exported text reader takes no size: it reads at most this many
+// bytes, terminator included.
+constexpr size_t kExportedStringReadSize = 256;
+
+// The single-value reader behind the three exported ones; `outSize` bounds
+// a text read.
+int32_t ReadSingleValue(ReaderKind kind, void* out, size_t outSize, void* connection, const char* format,
+                        va_list arguments);
+// Bounded text reader for schemagen's own callers.
+int32_t ReadSingleString(char* out, size_t outSize, void* connection, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
 // What the status-level filter filters on.
 enum class FilterOn { kColumn, kIndex };
 // The "[<FROM_Dynamic>]" and "[<WHERE_Dynamic>]" replacements of a
@@ -94,10 +110,6 @@ bool IsValidIdentifier(const char* name);
 // Sends, when there is an output function, the kind 1 warning about a name
 // read from the repository that is not a valid identifier.
 void CheckIdentifier(const char* function, const char* name);
-
-// `text` with every single quote doubled, so that it stays one T-SQL
-// string literal.
-std::string DoubleQuotes(const char* text);
 
 // An id rendered in decimal for a substitution pair.
 struct DecimalText {

@@ -1,3 +1,5 @@
+#include "query_frame.h"
+
 #include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 
@@ -5,7 +7,7 @@
 #include <string>
 
 #include "output_recorder.h"
-#include "talk_mm.h"
+#include "sql_text.h"
 #include "talk_mm_texts.h"
 
 using schemagen::testing::OutputRecorder;
