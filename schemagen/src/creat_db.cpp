@@ -59,6 +59,7 @@ ScriptParamsCheck CheckScriptParams(const ScriptParams* params) {
       (params->DatabaseAbsent && params->DropExisting))
     return {-1, kMsgBadArgument};
   if (HasBlank(params->Database)) return {-1, kMsgBlankInName};
+  if (IsUnsafeName(params->Database)) return {-1, kMsgUnsafeName};
   return {0, -1};
 }
 
@@ -151,6 +152,8 @@ extern "C" int32_t CreateDB_OpenAccess(ScriptParams* params, OutputCallback outp
       message = kMsgBadArgument;
     else if (HasBlank(params->Database))
       message = kMsgBlankInName;
+    else if (IsUnsafeName(params->Database))
+      message = kMsgUnsafeName;
     if (message >= 0) {
       SCHEMAGEN_RECORD(message);
       state.accessFree = 1;

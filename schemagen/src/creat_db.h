@@ -15,7 +15,8 @@ struct ScriptParamsCheck {
 };
 // The checks of a script-generation record, in their order (after the busy
 // test): NULL record, script file, database, status level, an absent
-// database to be dropped from, blanks in the database name.
+// database to be dropped from, blanks in the database name, a database name
+// that could leave its place in the script.
 ScriptParamsCheck CheckScriptParams(const ScriptParams* params);
 
 // One pass of the object-text reader. Pass 1 sets *text to the object's

@@ -118,6 +118,12 @@ int32_t WriteHeader(ScriptParams* params) {
     SCHEMAGEN_RECORD(kMsgInternal);
     FAULTLOG_RETURN(-2);
   }
+  // The names the header pastes into the script.
+  if ((params->Database && IsUnsafeName(params->Database)) ||
+      (params->BatchFileName && IsUnsafeName(params->BatchFileName))) {
+    SCHEMAGEN_RECORD(kMsgUnsafeName);
+    FAULTLOG_RETURN(-1);
+  }
   if (params->UpdateRepository == 1)
     APPEND_CRLF(file, "/*VUDI UPDATE*/\r\n");
   else if (params->UpdateRepository == 0)
@@ -283,6 +289,10 @@ extern "C" int32_t CreateDB_MakeSqlScriptTable(ScriptParams* params, uint32_t bi
     if (declared < 0) FAULTLOG_RETURN(declared);
   }
   driver.previousStep = step;
+  if (params->Table && IsUnsafeName(params->Table)) {
+    SCHEMAGEN_RECORD(kMsgUnsafeName);
+    FAULTLOG_RETURN(-1);
+  }
   if (!IsKnownDialect(params->TSqlVersion)) {
     SCHEMAGEN_RECORD(kMsgBadVersion);
     FAULTLOG_RETURN(-1);
@@ -384,6 +394,9 @@ extern "C" int32_t CreateDB_MakeSqlScript(ScriptParams* params, uint32_t bits, c
       result = -1;
     } else if (strpbrk(params->Table, " \t\r\n")) {
       SCHEMAGEN_RECORD(kMsgBlankInName);
+      result = -1;
+    } else if (IsUnsafeName(params->Table)) {
+      SCHEMAGEN_RECORD(kMsgUnsafeName);
       result = -1;
     } else if (params->TableId <= 0) {
       SCHEMAGEN_RECORD(kMsgBadArgument);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "schemagen_module.h"
+#include "sql_text.h"
 
 namespace schemagen {
 
@@ -137,11 +138,13 @@ bool IsValidIdentifier(const char* name) {
   return length <= kIdentifierMaxLength && _hstrspnex(name, kIdentifierSet) == length;
 }
 
-void CheckIdentifier(const char* function, const char* name) {
-  if (!State().output || IsValidIdentifier(name)) return;
+bool CheckIdentifier(const char* function, const char* name) {
+  if (IsUnsafeName(name)) return false;
+  if (!State().output || IsValidIdentifier(name)) return true;
   std::string warning = std::string("\r\n") + function + "(): Warning: '" + name +
                         "' (retrieved from VUDI) is not a valid T-SQL identifier.";
   Output(warning.c_str(), 1);
+  return true;
 }
 
 DecimalText::DecimalText(int32_t value) { snprintf(text, sizeof text, "%d", static_cast<int>(value)); }

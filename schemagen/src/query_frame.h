@@ -108,8 +108,9 @@ extern const char kIdentifierSet[];
 // and at most 30 of them. An empty name passes.
 bool IsValidIdentifier(const char* name);
 // Sends, when there is an output function, the kind 1 warning about a name
-// read from the repository that is not a valid identifier.
-void CheckIdentifier(const char* function, const char* name);
+// read from the repository that is not a valid identifier; false, with no
+// warning, for an unsafe name, which the caller refuses (message 35).
+bool CheckIdentifier(const char* function, const char* name);
 
 // An id rendered in decimal for a substitution pair.
 struct DecimalText {

@@ -47,6 +47,7 @@ enum Message : int {
   kMsgBadSubType = 32,
   kMsgRowcountBack = 33,
   kMsgRowcountZero = 34,
+  kMsgUnsafeName = 35,
 };
 
 // Process-wide state of the module; one script or access at a time.

@@ -5,7 +5,7 @@
 
 namespace schemagen {
 
-// Messages 0-34: every failure of the module records one of them.
+// Messages 0-35: every failure of the module records one of them.
 const win::StringEntry kMessageStrings[] = {
     {0, "Internal error / Error spread out through the functions stack."},
     {1, "Bad function argument."},
@@ -64,6 +64,9 @@ const win::StringEntry kMessageStrings[] = {
      "0x03 }."},
     {33, "Cannot SET ROWCOUNT back to it's original value (cannot undo 'SET ROWCOUNT 0')."},
     {34, "Cannot SET ROWCOUNT to 0."},
+    {35,
+     "The name of an object, a database, an owner or a file holds a control character, a quote, ';', '[', "
+     "']', '--', '/*' or '*/': it cannot go into a script."},
 };
 const size_t kMessageStringCount = sizeof kMessageStrings / sizeof kMessageStrings[0];
 

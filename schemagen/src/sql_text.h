@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace schemagen {
@@ -32,6 +33,16 @@ inline std::string DoubleQuotes(const char* text) {
     if (*c == '\'') doubled += '\'';
   }
   return doubled;
+}
+
+// True when `name` holds what could take it out of its place in a script:
+// a control character, a quote, ';', '[', ']', "--", "/*" or "*/".
+inline bool IsUnsafeName(const char* name) {
+  for (const char* c = name; *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7F || strchr("'\";[]", byte)) return true;
+  }
+  return strstr(name, "--") || strstr(name, "/*") || strstr(name, "*/");
 }
 
 }  // namespace schemagen

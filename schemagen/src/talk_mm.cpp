@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "dialects.h"
 #include "query_frame.h"
 #include "schemagen_module.h"
 #include "sql_text.h"
@@ -140,7 +141,7 @@ int32_t ReadSystemTypeRow(void* connection, QueryResult& result, const char* fun
   if (!read) return kNoMoreRows;
   _hstrbtrim(nameField);
   _hstrbtrim(typeField);
-  CheckIdentifier(function, nameField);
+  if (!CheckIdentifier(function, nameField)) return static_cast<int32_t>(kMsgUnsafeName);
   if (form == SystemTypeForm::kPlain) {
     TraceRow(1, "\r\n%s @%4d: SQL | %-30.30s | %-30.30s |", kModule, point, nameField, typeField);
     FoldNullableType(typeField);
@@ -157,7 +158,7 @@ int32_t ReadSystemTypeRow(void* connection, QueryResult& result, const char* fun
 int32_t ReadNameRow(void* connection, QueryResult& result, const char* function, int32_t point) {
   if (!dbscanf(Process(connection), nullptr, "%s", nameField)) return kNoMoreRows;
   _hstrbtrim(nameField);
-  CheckIdentifier(function, nameField);
+  if (!CheckIdentifier(function, nameField)) return static_cast<int32_t>(kMsgUnsafeName);
   TraceRow(1, "\r\n%s @%4d: SQL | %-30.30s |", kModule, point, nameField);
   return Appended(result.AppendFormat("%s;", nameField));
 }
@@ -171,7 +172,7 @@ int32_t RunForeignKeyQuery(void* connection, QueryResult& result, char** out, in
     SCHEMAGEN_RECORD(kMsgBadArgument);
     return -1;
   }
-  bool sameDatabase = tsqlVersion == TSQL_MSSQL_60 || tsqlVersion == TSQL_MSSQL_65;
+  bool sameDatabase = IsMicrosoftDialect(tsqlVersion);
   DecimalText id(tableId);
   const sCMDparam pairs[] = {
       {"[@IdTab]", id.text},
@@ -186,7 +187,7 @@ int32_t RunForeignKeyQuery(void* connection, QueryResult& result, char** out, in
       return kNoMoreRows;
     for (char* field : fields) {
       _hstrbtrim(field);
-      CheckIdentifier(function, field);
+      if (!CheckIdentifier(function, field)) return static_cast<int32_t>(kMsgUnsafeName);
     }
     TraceRow(1, "\r\n%s @%4d: SQL | %-30.30s | %-30.30s | %-30.30s | %-30.30s | %-30.30s |", kModule, point,
              fields[0], fields[1], fields[2], fields[3], fields[4]);
@@ -280,7 +281,8 @@ extern "C" int32_t TalkMM_Get_T_ColumnsInfo(void* connection, int32_t statusLeve
           return kNoMoreRows;
         _hstrbtrim(nameField);
         _hstrbtrim(typeField);
-        CheckIdentifier("TalkMM_Get_T_ColumnsInfo", nameField);
+        if (!CheckIdentifier("TalkMM_Get_T_ColumnsInfo", nameField))
+          return static_cast<int32_t>(kMsgUnsafeName);
         TraceRow(1, "\r\n%s @%4d: SQL | %-30.30s | %-30.30s | %-6d | %-6d | %-6d | %-6d | %-6d | %-6d |",
                  kModule, 1, nameField, typeField, nullable, length, scale, precision, identity, key);
         if (FoldNullableType(typeField)) nullable = 1;
@@ -341,7 +343,8 @@ extern "C" int32_t TalkMM_Get_T_IndexesList(void* connection, int32_t statusLeve
         if (!dbscanf(Process(connection), nullptr, "%d%s%d", &indexId, nameField, &nature))
           return kNoMoreRows;
         _hstrbtrim(nameField);
-        CheckIdentifier("TalkMM_Get_T_IndexesList", nameField);
+        if (!CheckIdentifier("TalkMM_Get_T_IndexesList", nameField))
+          return static_cast<int32_t>(kMsgUnsafeName);
         TraceRow(1, "\r\n%s @%4d: SQL | %-12d | %-30.30s | %-5d |", kModule, 6, indexId, nameField, nature);
         return Appended(result.AppendFormat("%c%c:%d,%s;", nature & 1 ? 'U' : '!', nature & 2 ? 'C' : '!',
                                             indexId, nameField));
@@ -388,7 +391,8 @@ extern "C" int32_t TalkMM_Get_T_PKorUC_Columns(void* connection, int32_t statusL
         uint8_t nullable = 0;
         if (!dbscanf(Process(connection), nullptr, "%s%c", nameField, &nullable)) return kNoMoreRows;
         _hstrbtrim(nameField);
-        CheckIdentifier("TalkMM_Get_T_PKorUC_Columns", nameField);
+        if (!CheckIdentifier("TalkMM_Get_T_PKorUC_Columns", nameField))
+          return static_cast<int32_t>(kMsgUnsafeName);
         TraceRow(1, "\r\n%s @%4d: SQL | %-30.30s | %-6d |", kModule, 10, nameField, nullable);
         return Appended(result.AppendFormat("%s%s;", nullable ? "N=" : "M=", nameField));
       }));
@@ -419,7 +423,12 @@ extern "C" int32_t TalkMM_Get_UDT_Attributes(void* connection, const char* datat
   while (dbscanf(Process(connection), nullptr, format, baseType, length, precision, scale, &nullByte,
                  &identityByte)) {
     _hstrbtrim(baseType);
-    CheckIdentifier("TalkMM_Get_UDT_Attributes", baseType);
+    if (!CheckIdentifier("TalkMM_Get_UDT_Attributes", baseType)) {
+      baseType[0] = 0;
+      SCHEMAGEN_RECORD(kMsgUnsafeName);
+      DBP_CLEANUP(connection);
+      FAULTLOG_RETURN(-2);
+    }
     TraceRow(1, "\r\n%s @%4d: SQL | %-30.30s | %-6d | %-6d | %-6d | %-6d | %-6d |", kModule, 11, baseType,
              *length, *precision, *scale, nullByte, identityByte);
     if (FoldNullableType(baseType)) nullByte = 1;

@@ -197,6 +197,23 @@ bool AppendRecord(QueryResult& buffer, const std::string& record) {
 
 void Trim(char* field) { _hstrbtrim(field); }
 
+// Names read from the catalogue go into scripts: one that could leave its
+// place there fails the query (message 35).
+bool SafeNames(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (IsUnsafeName(name)) {
+      SCHEMAGEN_RECORD(kMsgUnsafeName);
+      return false;
+    }
+  }
+  return true;
+}
+bool SafeNames(const char (*names)[kNameSize], size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!SafeNames({names[i]})) return false;
+  return true;
+}
+
 bool Starred(const char* field) { return field[0] == '*'; }
 
 // Key couples: both sides "*" end the couples, one side "*" breaks the
@@ -229,6 +246,7 @@ bool ReadCommonKeys(CatalogueCall& call, QueryResult& buffer, int32_t& count, co
                  a[1], b[1], a[2], b[2], a[3], b[3], a[4], b[4], a[5], b[5], a[6], b[6], a[7], b[7])) {
     Trim(name);
     for (size_t k = 0; k < kKeyColumns; ++k) Trim(a[k]), Trim(b[k]);
+    if (!SafeNames({name}) || !SafeNames(a, kKeyColumns) || !SafeNames(b, kKeyColumns)) return false;
     call.Trace(kCommonKeysTrace, point, side, name, a[0], b[0], a[1], b[1], a[2], b[2], a[3], b[3], a[4],
                b[4], a[5], b[5], a[6], b[6], a[7], b[7]);
     int couples = KeyCouples(a, b);
@@ -253,6 +271,7 @@ bool ReadForeignKeys(CatalogueCall& call, QueryResult& buffer, int32_t& count, c
     Trim(name);
     Trim(type);
     for (size_t k = 0; k < kKeyColumns; ++k) Trim(fk[k]), Trim(pk[k]);
+    if (!SafeNames({name, type}) || !SafeNames(fk, kKeyColumns) || !SafeNames(pk, kKeyColumns)) return false;
     call.Trace(traceFormat, point, type, name, fk[0], pk[0], fk[1], pk[1], fk[2], pk[2], fk[3], pk[3], fk[4],
                pk[4], fk[5], pk[5], fk[6], pk[6], fk[7], pk[7]);
     int couples = KeyCouples(fk, pk);
@@ -336,6 +355,7 @@ int32_t TalkSST_Get_T_ColsWithSystemTypeEx(void* connection, hmap_handle sortMap
     while (dbscanf(call.Connection(), nullptr, "%s31%s100", column, type)) {
       Trim(column);
       Trim(type);
+      if (!SafeNames({column, type})) return false;
       call.Trace("\r\n%s @%4d: SQL | %-30.30s | %-50.50s |", 1, column, type);
       if (!AppendRecord(result, Formatted("[%s:%s];", column, type))) return false;
       ++count;
@@ -368,6 +388,7 @@ int32_t TalkSST_Get_T_FkConstrsToDrop(void* connection, hmap_handle sortMap, int
     char base[kNameSize], owner[kNameSize], refing[kNameSize], constraint[kNameSize];
     while (dbscanf(call.Connection(), nullptr, "%s31%s31%s31%s31", base, owner, refing, constraint)) {
       Trim(base), Trim(owner), Trim(refing), Trim(constraint);
+      if (!SafeNames({base, owner, refing, constraint})) return false;
       call.Trace(
           "\r\n%s @%4d: SQL | RefingBase=[%s] | RefingTableOwner=[%s] | RefingTableName=[%s] | "
           "ConstraintName=[%s] |",
@@ -398,6 +419,7 @@ int32_t TalkSST_Get_T_RulesAndDefaults(void* connection, hmap_handle sortMap, co
     while (dbscanf(call.Connection(), nullptr, "%s31%s31%s31%s31%s31%s31", tableName, column, columnDefault,
                    columnRule, typeDefault, typeRule)) {
       Trim(tableName), Trim(column), Trim(columnDefault), Trim(columnRule), Trim(typeDefault), Trim(typeRule);
+      if (!SafeNames({tableName, column, columnDefault, columnRule, typeDefault, typeRule})) return false;
       call.Trace(
           "\r\n%s @%4d: SQL | TableName=[%s] | ColName=[%s] | DefaultName=[%s] | RuleName=[%s] | "
           "TypeDefault=[%s] | TypeRule=[%s] |",
@@ -451,6 +473,7 @@ int32_t TalkSST_Get_T_OneConstraintInfo(void* connection, hmap_handle sortMap, i
     bool first = true;
     while (dbscanf(call.Connection(), nullptr, "%s31%s31", refing, refced)) {
       Trim(refing), Trim(refced);
+      if (!SafeNames({refing, refced})) return false;
       if (first) {  // the referenced database and table
         call.Trace("\r\n%s @%4d: SQL | RefcedBase=[%s] | RefcedTable=[%s] |", 4, refing, refced);
         strcpy(base, refing);
@@ -497,6 +520,7 @@ int32_t TalkSST_Get_T_ExternForeignKeys(void* connection, hmap_handle sortMap, c
                    key[2], key[3], key[4], key[5], key[6], key[7])) {
       Trim(name);
       for (auto& column : key) Trim(column);
+      if (!SafeNames({name}) || !SafeNames(key, kKeyColumns)) return false;
       call.Trace("\r\n%s @%4d: SQL | FkTableName=[%s] | Columns=[%s] [%s] [%s] [%s] [%s] [%s] [%s] [%s] |", 7,
                  name, key[0], key[1], key[2], key[3], key[4], key[5], key[6], key[7]);
       std::string record = Formatted("F%s:%s", name, key[0]);
@@ -567,6 +591,11 @@ const char* TaksSST_GetObjectOwner(void* connection, const char* database, const
   }
   if (read == 0) owner[0] = 0;
   _hstrbtrim(owner);
+  if (IsUnsafeName(owner)) {
+    owner[0] = 0;
+    SCHEMAGEN_RECORD(kMsgUnsafeName);
+    FAULTLOG_RETURN(nullptr);
+  }
   FAULTLOG_RETURN(owner);
 }
 

@@ -1,6 +1,4 @@
 #include <faultlog/fault_log.h>
-#include "file_contents.h"
-
 #include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <sqlshim/sqlshim.h>
@@ -12,6 +10,7 @@
 
 #include "creat_db.h"
 #include "fake_target.h"
+#include "file_contents.h"
 #include "output_recorder.h"
 #include "pr_schemagen.h"
 #include "schemagen_module.h"
@@ -127,10 +126,11 @@ TEST_F(ScriptPartsTest, HeaderWithoutRepositoryUpdateWarnsAndWaits) {
   EXPECT_EQ(text.find("USE shop"), std::string::npos);
 }
 
-TEST_F(ScriptPartsTest, HeaderQuotesTheDatabaseInItsLiteral) {
+TEST_F(ScriptPartsTest, HeaderRefusesADatabaseWithAQuote) {
   params_.Database = "o'shop";
-  ASSERT_EQ(CreateDB_AddTSQLScriptPart(&params_, 0x1000001), 1);
-  EXPECT_NE(Contents().find("IF ltrim(rtrim('o''shop')) <> ltrim(rtrim(db_name()))"), std::string::npos);
+  EXPECT_EQ(CreateDB_AddTSQLScriptPart(&params_, 0x1000001), -1);
+  EXPECT_EQ(Contents(), "");
+  EXPECT_EQ(DrainErrorNumbers(), std::vector<int>{kMsgUnsafeName});
 }
 
 TEST_F(ScriptPartsTest, HeaderRefusesAnUnknownUpdateModeAfterEmptyingTheLists) {
