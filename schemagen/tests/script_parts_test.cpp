@@ -1,4 +1,5 @@
 #include <faultlog/fault_log.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <schemagen/schemagen.h>
 #include <sqlshim/sqlshim.h>
@@ -124,6 +125,19 @@ TEST_F(ScriptPartsTest, HeaderWithoutRepositoryUpdateWarnsAndWaits) {
   EXPECT_NE(text.find("END\r\ngo\r\n\r\nBEGIN\r\n  WAITFOR DELAY '00:00:10'\r\nEND\r\ngo\r\n\r\n\r\n"),
             std::string::npos);
   EXPECT_EQ(text.find("USE shop"), std::string::npos);
+}
+
+TEST_F(ScriptPartsTest, AFailedWriteMakesTheScriptCallFailAndTheNextCallStartsClean) {
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  params_.ScriptFile = full;
+  OutputRecorder::Lines().clear();
+  EXPECT_EQ(CreateDB_MakeSqlScript(&params_, 0x1000001, '?', &OutputRecorder::Callback), -2);
+  EXPECT_NE(OutputRecorder::All().find("An I/O error has occured while accessing a file"), std::string::npos);
+  close(full);
+  params_.ScriptFile = fd_;
+  EXPECT_EQ(CreateDB_MakeSqlScript(&params_, 0x1000001, '?', &OutputRecorder::Callback), 1);
+  EXPECT_EQ(Contents().rfind("/*VUDI UPDATE*/\r\n", 0), 0u);
 }
 
 TEST_F(ScriptPartsTest, HeaderRefusesADatabaseWithAQuote) {
