@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "cube_instance.h"
 #include "cube_test_support.h"
@@ -50,11 +51,28 @@ TEST_F(AnimationTest, SpeedsStayWithinAQuarterRadian) {
   EXPECT_TRUE(drifted);
 }
 
+// The stepping rule worked by hand: the angles are the speeds times the
+// elapsed time over 100 ms, at most 3, and the orientation M becomes
+// R^T . M with R = Rz(az) . Ry(ay) . Rx(ax).
 TEST_F(AnimationTest, ALongPauseTurnsAtMostThreeSteps) {
   CubeInstance* cube = CreateCubeInstance(Child());
-  CubeCamera expected = cube->camera;
-  const double* s = cube->speeds;
-  expected.RotateCamera(3 * s[0], 3 * s[1], 3 * s[2]);
+  const double ax = 3 * cube->speeds[0], ay = 3 * cube->speeds[1], az = 3 * cube->speeds[2];
+  double before[3][3];
+  std::memcpy(before, cube->camera.axes, sizeof before);
+  const double rx[3][3] = {{1, 0, 0}, {0, std::cos(ax), -std::sin(ax)}, {0, std::sin(ax), std::cos(ax)}};
+  const double ry[3][3] = {{std::cos(ay), 0, std::sin(ay)}, {0, 1, 0}, {-std::sin(ay), 0, std::cos(ay)}};
+  const double rz[3][3] = {{std::cos(az), -std::sin(az), 0}, {std::sin(az), std::cos(az), 0}, {0, 0, 1}};
+  auto product = [](const double a[3][3], const double b[3][3], double out[3][3]) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+  };
+  double zy[3][3], r[3][3];
+  product(rz, ry, zy);
+  product(zy, rx, r);
+  CubeCamera expected;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      expected.axes[i][j] = r[0][i] * before[0][j] + r[1][i] * before[1][j] + r[2][i] * before[2][j];
   win::AdvanceTickCountForTesting(10000);
   StepCubeAnimation(*cube);
   ExpectAxes(cube->camera, expected);
