@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "display_choice.h"
 
@@ -282,7 +284,7 @@ class X11Display : public win::DisplayBackend {
   // clipboard gives the selection up.
   void clipboardChanged() override {
     std::string text;
-    if (win::ClipboardTextForDisplay(&text)) {
+    if (win::ClipboardTextForDisplay(&text) || !win::ClipboardFormatNamesForDisplay().empty()) {
       XSetSelectionOwner(display_, clipboard_, selectionWindow_, CurrentTime);
       ownSelection_ = XGetSelectionOwner(display_, clipboard_) == selectionWindow_;
     } else if (ownSelection_) {
@@ -292,30 +294,27 @@ class X11Display : public win::DisplayBackend {
     XFlush(display_);
   }
 
-  // Asks the owner of CLIPBOARD for STRING, waiting at most a second.
   bool foreignClipboardText(std::string* text) override {
-    if (ownSelection_ || XGetSelectionOwner(display_, clipboard_) == None) return false;
-    XDeleteProperty(display_, selectionWindow_, transfer_);
-    XConvertSelection(display_, clipboard_, XA_STRING, transfer_, selectionWindow_, CurrentTime);
-    XFlush(display_);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    XEvent event;
-    while (!XCheckTypedWindowEvent(display_, selectionWindow_, SelectionNotify, &event)) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      usleep(1000);
+    Atom type = None;
+    return Convert(XA_STRING, &type, text) && (type == XA_STRING || type == text_);
+  }
+
+  bool foreignClipboardHas(const char* formatName) override {
+    Atom type = None;
+    std::string atoms;
+    if (!Convert(targets_, &type, &atoms) || type != XA_ATOM) return false;
+    const Atom wanted = XInternAtom(display_, formatName, False);
+    for (size_t at = 0; at + sizeof(Atom) <= atoms.size(); at += sizeof(Atom)) {
+      Atom offered;
+      std::memcpy(&offered, atoms.data() + at, sizeof offered);
+      if (offered == wanted) return true;
     }
-    if (event.xselection.property == None) return false;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, selectionWindow_, transfer_, 0, LONG_MAX / 4, True, AnyPropertyType,
-                           &type, &format, &count, &after, &data) != Success)
-      return false;
-    const bool ok = data && format == 8 && (type == XA_STRING || type == text_);
-    if (ok) text->assign(reinterpret_cast<const char*>(data), count);
-    if (data) XFree(data);
-    return ok;
+    return false;
+  }
+
+  bool foreignClipboardData(const char* formatName, std::string* bytes) override {
+    Atom type = None;
+    return Convert(XInternAtom(display_, formatName, False), &type, bytes);
   }
 
   void processEvents() override {
@@ -402,6 +401,33 @@ class X11Display : public win::DisplayBackend {
     return it == handles_.end() ? nullptr : it->second;
   }
 
+  // Asks the owner of CLIPBOARD for the target, waiting at most a second;
+  // 32-bit items come back as the longs Xlib gives.
+  bool Convert(Atom target, Atom* type, std::string* bytes) {
+    if (ownSelection_ || XGetSelectionOwner(display_, clipboard_) == None) return false;
+    XDeleteProperty(display_, selectionWindow_, transfer_);
+    XConvertSelection(display_, clipboard_, target, transfer_, selectionWindow_, CurrentTime);
+    XFlush(display_);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    XEvent event;
+    while (!XCheckTypedWindowEvent(display_, selectionWindow_, SelectionNotify, &event)) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      usleep(1000);
+    }
+    if (event.xselection.property == None) return false;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, selectionWindow_, transfer_, 0, LONG_MAX / 4, True, AnyPropertyType,
+                           type, &format, &count, &after, &data) != Success)
+      return false;
+    const size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
+    const bool ok = data && format != 0;
+    if (ok) bytes->assign(reinterpret_cast<const char*>(data), count * unit);
+    if (data) XFree(data);
+    return ok;
+  }
+
   // Another client asks for the selection this process owns.
   void AnswerSelectionRequest(const XSelectionRequestEvent& request) {
     XSelectionEvent reply{};
@@ -414,20 +440,35 @@ class X11Display : public win::DisplayBackend {
     reply.property = None;
     const Atom property = request.property == None ? request.target : request.property;
     std::string text;
-    if (request.selection == clipboard_ && win::ClipboardTextForDisplay(&text)) {
-      if (request.target == targets_) {
-        const Atom offered[] = {targets_, XA_STRING, utf8_, text_};
-        XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(offered), 4);
-        reply.property = property;
-      } else if (request.target == XA_STRING || request.target == text_ || request.target == utf8_) {
-        // STRING carries the bytes as they are; UTF8_STRING their UTF-8.
-        const bool utf8 = request.target == utf8_;
-        const std::string bytes = utf8 ? Utf8OfLatin1(text) : text;
-        XChangeProperty(display_, request.requestor, property, utf8 ? utf8_ : XA_STRING, 8, PropModeReplace,
+    const bool hasText = win::ClipboardTextForDisplay(&text);
+    const std::vector<std::string> names = win::ClipboardFormatNamesForDisplay();
+    if (request.selection != clipboard_) {
+      // not ours to answer
+    } else if (request.target == targets_) {
+      std::vector<Atom> offered{targets_};
+      if (hasText) offered.insert(offered.end(), {XA_STRING, utf8_, text_});
+      for (const std::string& name : names) offered.push_back(XInternAtom(display_, name.c_str(), False));
+      XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered.data()),
+                      static_cast<int>(offered.size()));
+      reply.property = property;
+    } else if (hasText &&
+               (request.target == XA_STRING || request.target == text_ || request.target == utf8_)) {
+      // STRING carries the bytes as they are; UTF8_STRING their UTF-8.
+      const bool utf8 = request.target == utf8_;
+      const std::string bytes = utf8 ? Utf8OfLatin1(text) : text;
+      XChangeProperty(display_, request.requestor, property, utf8 ? utf8_ : XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      reply.property = property;
+    } else if (char* name = XGetAtomName(display_, request.target)) {
+      // A registered format travels as the target of its name.
+      std::string bytes;
+      if (win::ClipboardBytesForDisplay(name, &bytes)) {
+        XChangeProperty(display_, request.requestor, property, request.target, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
         reply.property = property;
       }
+      XFree(name);
     }
     XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display_);

@@ -198,13 +198,21 @@ TEST_F(XvfbWindows, ClipboardTextIsTheSelectionOfOtherClients) {
   ASSERT_TRUE(OpenClipboard(owner));
   ASSERT_TRUE(EmptyClipboard());
   ASSERT_EQ(SetClipboardData(CF_TEXT, block), block);
+  const UINT graphic = RegisterClipboardFormat("CF_TEST_GRAPHIC_FORMAT");
+  const char record[] = "100,200,500,500";
+  HGLOBAL own = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof record);
+  std::memcpy(GlobalLock(own), record, sizeof record);
+  GlobalUnlock(own);
+  ASSERT_EQ(SetClipboardData(graphic, own), own);
   ASSERT_TRUE(CloseClipboard());
 
   Display* reader = server().client();
   const Window into = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
   EXPECT_EQ(ReadSelection(reader, into, "STRING"), text);  // bytes unchanged
   EXPECT_EQ(ReadSelection(reader, into, "UTF8_STRING"), "caf\xC3\xA9 100,200");
-  EXPECT_EQ(ReadSelection(reader, into, "TARGETS"), "TARGETS STRING UTF8_STRING TEXT");
+  EXPECT_EQ(ReadSelection(reader, into, "TARGETS"), "TARGETS STRING UTF8_STRING TEXT CF_TEST_GRAPHIC_FORMAT");
+  // A registered format travels as the target of its name, block and all.
+  EXPECT_EQ(ReadSelection(reader, into, "CF_TEST_GRAPHIC_FORMAT"), std::string(record, sizeof record));
 
   // Another client takes the selection: this clipboard lets its handles go
   // and reads that client's text.
@@ -217,6 +225,9 @@ TEST_F(XvfbWindows, ClipboardTextIsTheSelectionOfOtherClients) {
     XSync(own, False);
     owning = true;
     const std::string theirs = "from \xB5 another client";
+    const std::string theirGraphic = "7,8,9,10";
+    const Atom graphicAtom = XInternAtom(own, "CF_TEST_GRAPHIC_FORMAT", False);
+    const Atom targets[] = {XInternAtom(own, "TARGETS", False), XA_STRING, graphicAtom};
     while (!stop) {
       XEvent event;
       if (!XPending(own)) {
@@ -233,8 +244,15 @@ TEST_F(XvfbWindows, ClipboardTextIsTheSelectionOfOtherClients) {
       reply.target = r.target;
       reply.time = r.time;
       reply.property = r.property;
-      XChangeProperty(own, r.requestor, r.property, XA_STRING, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(theirs.data()), static_cast<int>(theirs.size()));
+      if (r.target == targets[0]) {
+        XChangeProperty(own, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(targets), 3);
+      } else {
+        const std::string& bytes = r.target == graphicAtom ? theirGraphic : theirs;
+        XChangeProperty(own, r.requestor, r.property, r.target == graphicAtom ? graphicAtom : XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(bytes.data()),
+                        static_cast<int>(bytes.size()));
+      }
       XSendEvent(own, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
       XFlush(own);
     }
@@ -247,12 +265,19 @@ TEST_F(XvfbWindows, ClipboardTextIsTheSelectionOfOtherClients) {
     return false;
   }));
   EXPECT_EQ(GlobalSize(block), 0u);  // freed
+  EXPECT_EQ(GlobalSize(own), 0u);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(graphic));
+  EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat("CF_NOT_OFFERED")));
   ASSERT_TRUE(OpenClipboard(owner));
   HANDLE read = GetClipboardData(CF_TEXT);
   ASSERT_NE(read, nullptr);
   EXPECT_STREQ(static_cast<const char*>(GlobalLock(static_cast<HGLOBAL>(read))), "from \xB5 another client");
   GlobalUnlock(static_cast<HGLOBAL>(read));
+  HGLOBAL theirs = static_cast<HGLOBAL>(GetClipboardData(graphic));
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(theirs)), GlobalSize(theirs)), "7,8,9,10");
+  GlobalUnlock(theirs);
   CloseClipboard();
   stop = true;
   other.join();

@@ -6,6 +6,7 @@
 #include <win/user.h>
 
 #include <string>
+#include <vector>
 
 using HMETAFILE = struct HMETAFILE__*;
 
@@ -67,6 +68,11 @@ WINUSER_EXPORT void FailClipboardStepForTesting(ClipboardStep step, bool fail);
 // For display back ends: the CF_TEXT bytes up to their NUL; false when the
 // clipboard holds no text of this process.
 WINUSER_EXPORT bool ClipboardTextForDisplay(std::string* text);
+// For display back ends: the names of the registered formats the clipboard
+// holds, and the bytes of the block of one of them (false when it holds
+// none of this process).
+WINUSER_EXPORT std::vector<std::string> ClipboardFormatNamesForDisplay();
+WINUSER_EXPORT bool ClipboardBytesForDisplay(LPCSTR formatName, std::string* bytes);
 // For display back ends: another client took the clipboard; the store is
 // emptied and CF_TEXT is read from that client when asked for.
 WINUSER_EXPORT void ClipboardTakenByDisplay();

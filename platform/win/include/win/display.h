@@ -39,6 +39,10 @@ class DisplayBackend {
   // Text of the clipboard that another display client holds; false when
   // there is none.
   virtual bool foreignClipboardText(std::string*) { return false; }
+  // Whether that client offers the registered format of the name, and its
+  // bytes.
+  virtual bool foreignClipboardHas(const char* /*formatName*/) { return false; }
+  virtual bool foreignClipboardData(const char* /*formatName*/, std::string*) { return false; }
 };
 
 // Installs the back end (not owned; NULL goes back to headless).

@@ -5,6 +5,7 @@
 #include <win/gdi_print.h>
 #include <win/kernel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -75,18 +76,33 @@ HWND EmptyLocked() {
   return board.owner;
 }
 
-// The text another display client holds, as a block the clipboard owns.
-HANDLE ForeignText() {
+// The name of a registered format, empty for others (lock held).
+std::string NameOf(UINT format) {
+  auto it = Board().names.find(format);
+  return it == Board().names.end() ? std::string() : it->second;
+}
+
+// What another display client holds in the format, as a block the
+// clipboard owns: text gets its NUL, a registered format its bytes.
+HANDLE ForeignData(UINT format) {
   win::DisplayBackend* backend = Backend();
-  std::string text;
-  if (!backend || !backend->foreignClipboardText(&text)) return nullptr;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+  std::string bytes;
+  std::string name;
+  {
+    Guard guard(Lock());
+    name = NameOf(format);
+  }
+  const bool got = format == CF_TEXT
+                       ? backend && backend->foreignClipboardText(&bytes)
+                       : backend && !name.empty() && backend->foreignClipboardData(name.c_str(), &bytes);
+  if (!got) return nullptr;
+  if (format == CF_TEXT) bytes += '\0';
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, std::max<size_t>(bytes.size(), 1));
   if (!block) return nullptr;
-  auto* bytes = static_cast<char*>(GlobalLock(block));
-  std::memcpy(bytes, text.c_str(), text.size() + 1);
+  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
   GlobalUnlock(block);
   Guard guard(Lock());
-  Board().data[CF_TEXT] = block;
+  Board().data[format] = block;
   return block;
 }
 
@@ -185,15 +201,23 @@ extern "C" HANDLE GetClipboardData(UINT format) {
     }
     auto it = board.data.find(format);
     if (it != board.data.end()) return it->second;
-    if (!(board.foreign && format == CF_TEXT)) return nullptr;
+    if (!board.foreign || (format != CF_TEXT && NameOf(format).empty())) return nullptr;
   }
-  return ForeignText();
+  return ForeignData(format);
 }
 
 extern "C" BOOL IsClipboardFormatAvailable(UINT format) {
-  Guard guard(Lock());
-  const Clipboard& board = Board();
-  return board.data.count(format) || (board.foreign && format == CF_TEXT);
+  std::string name;
+  {
+    Guard guard(Lock());
+    const Clipboard& board = Board();
+    if (board.data.count(format)) return TRUE;
+    if (!board.foreign) return FALSE;
+    if (format == CF_TEXT) return TRUE;
+    name = NameOf(format);
+  }
+  win::DisplayBackend* backend = Backend();
+  return !name.empty() && backend && backend->foreignClipboardHas(name.c_str());
 }
 
 extern "C" int CountClipboardFormats(void) {
@@ -257,6 +281,29 @@ bool win::ClipboardTextForDisplay(std::string* text) {
   *text = std::string(bytes, strnlen(bytes, size));
   GlobalUnlock(block);
   return true;
+}
+
+std::vector<std::string> win::ClipboardFormatNamesForDisplay() {
+  Guard guard(Lock());
+  std::vector<std::string> names;
+  for (const auto& [format, handle] : Board().data)
+    if (std::string name = NameOf(format); !name.empty()) names.push_back(name);
+  return names;
+}
+
+bool win::ClipboardBytesForDisplay(LPCSTR formatName, std::string* bytes) {
+  if (!formatName || !bytes) return false;
+  Guard guard(Lock());
+  for (const auto& [format, handle] : Board().data) {
+    if (strcasecmp(NameOf(format).c_str(), formatName) != 0) continue;
+    HGLOBAL block = static_cast<HGLOBAL>(handle);
+    const auto* data = static_cast<const char*>(GlobalLock(block));
+    if (!data) return false;
+    bytes->assign(data, GlobalSize(block));
+    GlobalUnlock(block);
+    return true;
+  }
+  return false;
 }
 
 void win::ClipboardTakenByDisplay() {
