@@ -1,0 +1,5 @@
+// The drawing utilities in one include.
+#pragma once
+
+#include <gdikit/gdi_cache.h>
+#include <gdikit/text_fields.h>
