@@ -65,9 +65,14 @@ void StrokePolyline(DeviceContext& dc, const std::vector<POINT>& points, bool cl
   int rop2 = dc.state.rop2;
   if (pen.width > 1 || !dc.raster()) {
     double offset = pen.width % 2 ? 0.5 : 0.0;
+    // Styled pens one unit wide keep their pattern on vector devices too.
+    std::vector<double> dashes;
+    if (pen.width == 1)
+      for (int run : DashRuns(pen.style)) dashes.push_back(run);
     PaintPath(
         dc, pen.fill, rop2,
         [&](cairo_t* cr) {
+          if (!dashes.empty()) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
           cairo_move_to(cr, points[0].x + offset, points[0].y + offset);
           for (size_t i = 1; i < points.size(); ++i)
             cairo_line_to(cr, points[i].x + offset, points[i].y + offset);
