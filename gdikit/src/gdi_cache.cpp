@@ -1,6 +1,6 @@
 // The process-wide pen, brush and font tables. Entries are kept in creation
-// order and found through a hash of their attributes; tables grow without
-// a limit, so that every request gets the object it asked for.
+// order and found through a flat hash index of their attributes; tables
+// grow without a limit, so that every request gets the object it asked for.
 #include <gdikit/gdi_cache.h>
 #include <gdikit/text_fields.h>
 #include <win/user.h>
@@ -11,10 +11,10 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "cache_state.h"
+#include "flat_index.h"
 
 namespace {
 
@@ -78,12 +78,12 @@ struct KeyHash {
   }
 };
 
-template <typename Entry, typename Key>
+template <typename Entry, typename Key, typename Value>
 struct Table {
   std::vector<std::unique_ptr<Entry>> entries;  // creation order
-  std::unordered_map<Key, Entry*, KeyHash> index;
+  gdikit::FlatIndex<Key, Value, KeyHash> index;
   void Clear() {
-    index.clear();
+    index.Clear();
     entries.clear();
   }
 };
@@ -97,9 +97,9 @@ struct CacheState {
   HFONT systemFont = nullptr;
   HPEN blackPen = nullptr;
   HBRUSH whiteBrush = nullptr;
-  Table<PenCacheEntry, PenKey> pens;
-  Table<BrushCacheEntry, BrushKey> brushes;
-  Table<FontCacheEntry, FontKey> fonts;
+  Table<PenCacheEntry, PenKey, HPEN> pens;
+  Table<BrushCacheEntry, BrushKey, HBRUSH> brushes;
+  Table<FontCacheEntry, FontKey, FontCacheEntry*> fonts;
   int reorganisations = 0;
 };
 
@@ -109,21 +109,23 @@ CacheState& State() {
 }
 
 // A new entry appended to the table, or null when memory runs out.
-template <typename Entry, typename Key>
-Entry* Append(Table<Entry, Key>& table, const Key& key) {
+template <typename Entry, typename Key, typename Value>
+Entry* Append(Table<Entry, Key, Value>& table) {
   try {
-    auto entry = std::make_unique<Entry>();
-    Entry* raw = entry.get();
-    table.entries.push_back(std::move(entry));
-    try {
-      table.index.emplace(key, raw);
-    } catch (const std::bad_alloc&) {
-      table.entries.pop_back();
-      return nullptr;
-    }
-    return raw;
+    table.entries.push_back(std::make_unique<Entry>());
+    return table.entries.back().get();
   } catch (const std::bad_alloc&) {
     return nullptr;
+  }
+}
+
+// Indexes the newest entry; without memory for the index the entry stays
+// unindexed and a later request makes another one.
+template <typename Entry, typename Key, typename Value>
+void Index(Table<Entry, Key, Value>& table, const Key& key, const Value& value) {
+  try {
+    table.index.Insert(key, value);
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -196,27 +198,29 @@ void ReorgResources() {
 HPEN GetGDIPen(COLORREF color, int width, unsigned style) {
   CacheState& s = State();
   const PenKey key{color, width, style};
-  if (auto it = s.pens.index.find(key); it != s.pens.index.end()) return it->second->handle;
-  PenCacheEntry* entry = Append(s.pens, key);
+  if (const HPEN* found = s.pens.index.Find(key)) return *found;
+  PenCacheEntry* entry = Append(s.pens);
   if (!entry) return static_cast<HPEN>(GetStockObject(BLACK_PEN));
   entry->color = color;
   entry->width = width;
   entry->style = style;
   entry->handle = CreatePen(static_cast<int>(style), width, color);
+  Index(s.pens, key, entry->handle);
   return entry->handle;
 }
 
 HBRUSH GetGDIBrush(COLORREF color, unsigned style, int hatch) {
   CacheState& s = State();
   const BrushKey key{color, style, hatch};
-  if (auto it = s.brushes.index.find(key); it != s.brushes.index.end()) return it->second->handle;
-  BrushCacheEntry* entry = Append(s.brushes, key);
+  if (const HBRUSH* found = s.brushes.index.Find(key)) return *found;
+  BrushCacheEntry* entry = Append(s.brushes);
   if (!entry) return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   entry->color = color;
   entry->style = style;
   entry->hatch = hatch;
   const LOGBRUSH record{style, color, static_cast<uintptr_t>(hatch)};
   entry->handle = CreateBrushIndirect(&record);
+  Index(s.brushes, key, entry->handle);
   return entry->handle;
 }
 
@@ -229,8 +233,8 @@ HFONT* GetGDIFont(char* face, unsigned size, int bold, int italic, int underline
   }
   try {
     FontKey key{name, size, bold, italic, underline, escapement};
-    if (auto it = s.fonts.index.find(key); it != s.fonts.index.end()) return &it->second->handle;
-    FontCacheEntry* entry = Append(s.fonts, key);
+    if (FontCacheEntry* const* found = s.fonts.index.Find(key)) return &(*found)->handle;
+    FontCacheEntry* entry = Append(s.fonts);
     if (!entry) return &s.systemFont;
     std::memcpy(entry->face, name.c_str(), name.size() + 1);
     entry->size = size;
@@ -239,6 +243,7 @@ HFONT* GetGDIFont(char* face, unsigned size, int bold, int italic, int underline
     entry->underline = underline;
     entry->escapement = escapement;
     entry->handle = CreateCachedFont(*entry);
+    Index(s.fonts, key, entry);
     return &entry->handle;
   } catch (const std::bad_alloc&) {
     return &s.systemFont;
