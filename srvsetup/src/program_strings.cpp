@@ -10,6 +10,7 @@ namespace srvsetup {
 void RegisterProgramStrings() {
   static const bool registered = [] {
     static const win::StringEntry entries[] = {
+        {2, "Corvant Server Side Install"},
         {kRepositoryExistsString, kRepositoryExistsQuery},
         {kReleaseLabelString, "1.0"},
         {kWelcomeReleaseString, "1.0"},
