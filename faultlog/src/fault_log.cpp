@@ -18,10 +18,8 @@ constexpr int kWarningSize = 256;
 constexpr int kWarningSeverity = 2;
 
 alignas(CErrorHandler) unsigned char storeSpace[sizeof(CErrorHandler)];
-alignas(CMarkersStack) unsigned char stackSpace[sizeof(CMarkersStack)];
 enum class Life { NotBuilt, Alive, Destroyed };
 Life storeLife = Life::NotBuilt;
-Life stackLife = Life::NotBuilt;
 bool detaching = false;
 char stackDump[kStackDumpSize];
 
@@ -45,14 +43,6 @@ CErrorHandler* Store() {
   return storeLife == Life::Alive ? reinterpret_cast<CErrorHandler*>(storeSpace) : nullptr;
 }
 
-CMarkersStack* Stack() {
-  if (stackLife == Life::NotBuilt) {
-    new (stackSpace) CMarkersStack();
-    stackLife = Life::Alive;
-  }
-  return stackLife == Life::Alive ? reinterpret_cast<CMarkersStack*>(stackSpace) : nullptr;
-}
-
 bool IsDetaching() { return detaching; }
 
 void RunProcessDetachForTesting() {
@@ -73,8 +63,7 @@ __attribute__((constructor)) void LoadFaultLog() {
 
 __attribute__((destructor)) void UnloadFaultLog() {
   RunProcessDetachForTesting();
-  if (stackLife == Life::Alive) Stack()->~CMarkersStack();
-  stackLife = Life::Destroyed;
+  DestroyStack();
   if (storeLife == Life::Alive) Store()->~CErrorHandler();
   storeLife = Life::Destroyed;
 }
@@ -123,16 +112,6 @@ void FaultLogDLL_SetCallbackOnErrorFct(FaultLogErrorCallback callback) {
 FaultLogErrorCallback FaultLogDLL_GetCallbackOnErrorFct(void) {
   CErrorHandler* store = Store();
   return store != nullptr ? store->GetCallbackOnErrorFct() : nullptr;
-}
-
-int FaultLogDLL_PushMarker(CMarkerDescription* marker) {
-  CMarkersStack* stack = Stack();
-  return stack != nullptr ? stack->PushMarker(marker) : 0;
-}
-
-CMarkerDescription* FaultLogDLL_PopMarker(void) {
-  CMarkersStack* stack = Stack();
-  return stack != nullptr ? stack->PopMarker() : nullptr;
 }
 
 const char* FaultLogDLL_GetTopMarkerText(void) {

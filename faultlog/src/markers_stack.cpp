@@ -1,13 +1,49 @@
-// The call-marker stack: an array that doubles when full.
+// The call-marker stack: an array that doubles when full, the process's
+// one stack and the exported push and pop. The push and pop that every
+// marked call takes live in this one file, so they inline into each other.
 #include <faultlog/fault_log.h>
 
+#include <new>
+
 #include "heap.h"
+#include "process_state.h"
 
 namespace {
 
 constexpr int kFirstStackSize = 64;
 
+alignas(CMarkersStack) unsigned char stackSpace[sizeof(CMarkersStack)];
+enum class Life { NotBuilt, Alive, Destroyed };
+Life stackLife = Life::NotBuilt;
+
 }  // namespace
+
+namespace faultlog {
+
+CMarkersStack* Stack() {
+  if (stackLife == Life::NotBuilt) [[unlikely]] {
+    new (stackSpace) CMarkersStack();
+    stackLife = Life::Alive;
+  }
+  return stackLife == Life::Alive ? reinterpret_cast<CMarkersStack*>(stackSpace) : nullptr;
+}
+
+void DestroyStack() {
+  if (stackLife == Life::Alive) Stack()->~CMarkersStack();
+  stackLife = Life::Destroyed;
+}
+
+int PushOnStack(CMarkerDescription* marker) {
+  CMarkersStack* stack = Stack();
+  return stack != nullptr ? stack->PushMarker(marker) : 0;
+}
+
+CMarkerDescription* PopOffStack() {
+  CMarkersStack* stack = Stack();
+  return stack != nullptr ? stack->PopMarker() : nullptr;
+}
+
+}  // namespace faultlog
 
 CMarkersStack::CMarkersStack() { AllocateArray(kFirstStackSize); }
 
@@ -66,3 +102,11 @@ void CMarkersStack::CleanStack() {
   faultlog::HeapFree(m_ArrayB);
   AllocateArray(kFirstStackSize);
 }
+
+extern "C" {
+
+int FaultLogDLL_PushMarker(CMarkerDescription* marker) { return faultlog::PushOnStack(marker); }
+
+CMarkerDescription* FaultLogDLL_PopMarker(void) { return faultlog::PopOffStack(); }
+
+}  // extern "C"

@@ -10,6 +10,12 @@ namespace faultlog {
 CErrorHandler* Store();
 // The marker stack, or null once faultlog has been unloaded.
 CMarkersStack* Stack();
+// Destroys the marker stack at unload; Stack() gives null from then on.
+void DestroyStack();
+// The work of FaultLogDLL_PushMarker and FaultLogDLL_PopMarker, called
+// directly by faultlog's own markers.
+int PushOnStack(CMarkerDescription* marker);
+CMarkerDescription* PopOffStack();
 // True only while the process-detach duties run.
 bool IsDetaching();
 

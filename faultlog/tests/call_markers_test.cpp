@@ -44,6 +44,16 @@ TEST(CallMarkersTest, NestedCallsTraceInStrictOrder) {
   EXPECT_EQ(FaultLogDLL_GetTopMarkerText(), nullptr);
 }
 
+TEST(CallMarkersTest, MarkersNameTheSourceFileWithoutItsDirectory) {
+  FaultLogDLL_TurnTraceOn([](CMarkerDescription* marker, int pushed) {
+    if (pushed == 1) traced.push_back({marker->GetHostFile(), pushed});
+  });
+  MarkerClient_Outer(0, 0);
+  FaultLogDLL_TurnTraceOff();
+  EXPECT_EQ(traced, (std::vector<TraceCall>{{"marker_client.cpp", 1}, {"marker_client.cpp", 1}}));
+  traced.clear();
+}
+
 TEST(CallMarkersTest, BodyRunToItsEndKeepsTheEntryLineAsReturnLine) {
   int result = 0;
   MarkerClient_Inner(0, 0, &result);

@@ -40,6 +40,33 @@ TEST(MarkerTest, RemovePath) {
   EXPECT_EQ(CMarkerDescription::RemovePath(path), path + 2);
 }
 
+// The name cut while compiling follows RemovePath's rule.
+TEST(MarkerTest, SourceNameCutsLikeRemovePath) {
+  static constexpr const char* paths[] = {"a/b\\c.cpp", "x\\y/z.h", "plain.cpp", "dir/", "", "/w/s/f.cpp"};
+  constexpr faultlog::SourceName names[] = {faultlog::SourceName(paths[0]), faultlog::SourceName(paths[1]),
+                                            faultlog::SourceName(paths[2]), faultlog::SourceName(paths[3]),
+                                            faultlog::SourceName(paths[4]), faultlog::SourceName(paths[5])};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(names[i].name, CMarkerDescription::RemovePath(paths[i])) << paths[i];
+}
+
+TEST(MarkerTest, MarkerOfACutNamePushesAndPopsLikeAPushedOne) {
+  FaultLogDLL_TurnTraceOn(&Trace);
+  CMarkerDescription* seen = nullptr;
+  {
+    CMarkerDescription marker(9, faultlog::SourceName("src/lib/mod.cpp"), "mod()");
+    seen = &marker;
+    EXPECT_STREQ(marker.GetHostFile(), "mod.cpp");
+    EXPECT_EQ(marker.GetLineNo(), 9);
+    EXPECT_EQ(marker.GetRetLineNo(), 9);
+    EXPECT_EQ(marker.GetPushed(), 1);
+    EXPECT_STREQ(FaultLogDLL_GetTopMarkerText(), "mod()");
+  }
+  FaultLogDLL_TurnTraceOff();
+  EXPECT_EQ(traced, (std::vector<TraceCall>{{seen, 1}, {seen, 0}}));
+  traced.clear();
+  EXPECT_EQ(FaultLogDLL_GetTopMarkerText(), nullptr);
+}
+
 TEST(MarkerTest, PushedMarkerPopsItselfAndUnpushedOneTouchesNothing) {
   CMarkerDescription outer(1, "f.cpp", "outer()", 1);
   {

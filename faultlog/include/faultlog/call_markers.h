@@ -14,7 +14,7 @@
 //     FAULTLOG_MARK_FUNCTION("dbcmd()");
 //
 //   builds the local marker `faultlogCallMarker` with the current line, the
-//   file's path and the text (the function's name followed by "()"); it
+//   file's name (cut from its path while compiling) and the text (the function's name followed by "()"); it
 //   pushes itself, so the marker trace sees the entry, and its destruction
 //   at scope exit pops it on every path.
 //
@@ -79,7 +79,8 @@ inline const char* LoadMessageText(HINSTANCE module, int id, char* buffer, int s
   [[maybe_unused]] static CMarkerDescription faultlogFileMarker(0, __FILE__, "<static>", 0); \
   [[maybe_unused]] static int faultlogFileRegistration = FaultLogDLL_RegisterTowardsDll(__FILE__)
 
-#define FAULTLOG_MARK_FUNCTION(text) CMarkerDescription faultlogCallMarker(__LINE__, __FILE__, text, 1)
+#define FAULTLOG_MARK_FUNCTION(text) \
+  CMarkerDescription faultlogCallMarker(__LINE__, ::faultlog::SourceName(__FILE__), text)
 
 #define FAULTLOG_RETURN(...)                   \
   do {                                         \

@@ -16,6 +16,21 @@
 class CErrorDescription;
 class CMarkerDescription;
 
+namespace faultlog {
+
+// A source file's name past the last '/' or '\' of its path, cut while
+// compiling, so that a marker built from it scans nothing at run time.
+struct SourceName {
+  consteval explicit SourceName(const char* path) : name(path) {
+    for (const char* p = path; *p != '\0'; ++p) {
+      if (*p == '/' || *p == '\\') name = p + 1;
+    }
+  }
+  const char* name;
+};
+
+}  // namespace faultlog
+
 // Called with every record added to the store.
 typedef void (*FaultLogErrorCallback)(CErrorDescription* record);
 // Called with (marker, 1) right after each push and (top marker or null, 0)
@@ -134,6 +149,10 @@ class FAULTLOG_EXPORT CErrorHandler {
 class FAULTLOG_EXPORT CMarkerDescription {
  public:
   CMarkerDescription(int line, const char* file, const char* text, int push);
+  // A marker that pushes itself, its file name already cut; built inline in
+  // the caller, so it adds no name to any library's interface.
+  __attribute__((visibility("hidden")))
+  CMarkerDescription(int line, faultlog::SourceName file, const char* text);
   virtual ~CMarkerDescription();
   CMarkerDescription(const CMarkerDescription&) = delete;
   CMarkerDescription& operator=(const CMarkerDescription&) = delete;
@@ -233,3 +252,8 @@ FAULTLOG_EXPORT FaultLogTraceFunction FaultLogDLL_GetTraceFunction(void);
 FAULTLOG_EXPORT void FaultLogDLL_TurnTraceOff(void);
 
 }  // extern "C"
+
+inline CMarkerDescription::CMarkerDescription(int line, faultlog::SourceName file, const char* text)
+    : m_LineNo(line), m_RetLineNo(line), m_HostFile(file.name), m_Pushed(1), m_Text(text) {
+  m_PopOnDestruction = FaultLogDLL_PushMarker(this) == 1;
+}
