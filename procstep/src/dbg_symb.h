@@ -136,6 +136,43 @@ char QVdbg_ElectUnused1stLetter(sQVDBG* record);
 // parent's fake trigger number), or "???" on failure.
 const char* QVdbg_GetLogicalTableAlias(sQVDBG* record, const char* table, int32_t fromParent);
 
+// ---- values -------------------------------------------------------------------
+// The record that owns the value at the end of the data's chain of maps,
+// or null after message 71.
+sSYMBdata* QVdbg_ValueOwner(sSYMBdata* data);
+// Maps the symbol's value onto that of the owner's symbol: 1, or 0.
+int32_t QVdbg_MakeSymbolValueBeMapped(sQVDBG* record, const char* name, const char* ownerName);
+// Writes the value through the map, then makes the symbol own its value
+// again: 1, or 0.
+int32_t QVdbg_MakeSymbolValueBeOwned(sQVDBG* record, const char* name, char* value);
+// The name of the parameter at the position (1 to 255), or null.
+char* QVdbg_GetParamNameFromNumber(sQVDBG* record, int32_t position);
+// Stores the value of the parameter at the position and marks it assigned:
+// 1, or 0.
+int32_t QVdbg_SetParamValueByNumber(sQVDBG* record, int32_t position, char* value);
+
+// ---- datatypes ----------------------------------------------------------------
+// 1 for a user datatype, 0 for a system one, -1 for a bad argument, -2 for
+// a T-SQL version outside 1 to 5.
+int32_t QVdbg_IsDatatypeAnUDT(sQVDBG* record, const char* datatype);
+// The data length last reported for the symbol's char(n) value (-1: none),
+// or -2 on failure.
+int32_t QVdbg_GetSymbolCharLength(sQVDBG* record, const char* name);
+
+// ---- text blocks of data records ---------------------------------------------
+// How a text block is sized when a new one is needed: the text's length
+// plus `extra`, at least `minimum` bytes.
+struct TextBlockSizes {
+  size_t extra;
+  size_t minimum;
+};
+constexpr TextBlockSizes kDatatypeBlock{65, 128};
+constexpr TextBlockSizes kValueBlock{129, 258};
+// Stores a copy of `text` (null: none) in the field's block, reusing a block
+// large enough, else taking a new one before the old one is released: true,
+// or false after message 21 (the old text kept) or 22 (the new one stored).
+bool StoreSymbolText(char*& field, uint32_t& capacity, const char* text, const TextBlockSizes& sizes);
+
 // ---- memory -----------------------------------------------------------------
 // A zero-filled block from the handler, or null after recording message 21.
 void* AllocFromHandler(int32_t handler, size_t size);

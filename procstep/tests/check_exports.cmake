@@ -12,7 +12,9 @@ set(interface
   QVdbg_GetDLLinstance QVdbg_HPSTR_ERROR
   QVdbg_EnumObjectSymbols QVdbg_EnumObjectSymbolsExact QVdbg_SetSymbolKind QVdbg_AddKindToSymbol
   QVdbg_SubKindFromSymbol QVdbg_GetSymbolKind QVdbg_GetParamNumber QVdbg_GetNameOfRealGlobVar
-  QVdbg_Set_TR_RowCountValue QVdbg_Get_TR_RowCountValue QVdbg_SetSymbolPersistencty)
+  QVdbg_Set_TR_RowCountValue QVdbg_Get_TR_RowCountValue QVdbg_SetSymbolPersistencty
+  QVdbg_GetSymbolDatatype QVdbg_GetSymbolBasicType QVdbg_ChkSymbolProposedValue QVdbg_SetSymbolCharLength
+  QVdbg_SetSymbolValue QVdbg_GetSymbolValue QVdbg_SymbolOwnsItsValue QVdbg_WhatSymbolOwnsTheValue)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

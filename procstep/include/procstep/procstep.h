@@ -201,4 +201,35 @@ PROCSTEP_EXPORT int32_t QVdbg_Get_TR_RowCountValue(sQVDBG* record);
 // Stores the symbol's persistency flag: 1, or 0 without data.
 PROCSTEP_EXPORT int32_t QVdbg_SetSymbolPersistencty(sQVDBG* record, const char* name, int32_t persistency);
 
+// ---- datatypes -----------------------------------------------------------------
+// The symbol's declared datatype, null when none is stored; "<HPSTR_ERROR>"
+// for a null record or a symbol without data.
+PROCSTEP_EXPORT char* QVdbg_GetSymbolDatatype(sQVDBG* record, const char* name);
+// The system datatype behind the declared one, likewise.
+PROCSTEP_EXPORT char* QVdbg_GetSymbolBasicType(sQVDBG* record, const char* name);
+// Checks the syntax of a value proposed for a symbol (the name is not used;
+// the value is rewritten in place through the case map): the syntax
+// library's result, its four outputs copied to those given (-1 otherwise).
+PROCSTEP_EXPORT int32_t QVdbg_ChkSymbolProposedValue(sQVDBG* record, const char* name, char* value,
+                                                     int32_t* out1, int32_t* out2, int32_t* out3,
+                                                     int32_t* out4);
+// The data length of the symbol's current char(n) value, kept on the value's
+// owner (-1 for another basic type): 1, or 0 (a negative length included).
+PROCSTEP_EXPORT int32_t QVdbg_SetSymbolCharLength(sQVDBG* record, const char* name, int32_t length);
+
+// ---- values --------------------------------------------------------------------
+// Stores the symbol's value text (null: none) on the owner of its value;
+// @@procid and @@nestlevel set the record's numbers (the text is trimmed in
+// place) and a char(n) value is padded to its data length: 1, or 0.
+PROCSTEP_EXPORT int32_t QVdbg_SetSymbolValue(sQVDBG* record, const char* name, char* value);
+// The symbol's value text, null when it has none; "<HPSTR_ERROR>" for a null
+// record, a symbol without data or a broken chain of maps.
+PROCSTEP_EXPORT char* QVdbg_GetSymbolValue(sQVDBG* record, const char* name);
+// 1 when the symbol owns its value (always for @@procid and @@nestlevel),
+// 0 when it is mapped or has no data.
+PROCSTEP_EXPORT int32_t QVdbg_SymbolOwnsItsValue(sQVDBG* record, const char* name);
+// The name of the object's symbol that owns the value, or null;
+// "<HPSTR_ERROR>" for a null record.
+PROCSTEP_EXPORT char* QVdbg_WhatSymbolOwnsTheValue(sQVDBG* record, const char* name);
+
 }  // extern "C"
