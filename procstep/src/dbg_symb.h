@@ -100,6 +100,20 @@ int32_t QVdbg_DBPregister(DBPROCESS* connection);
 // the name starts a new generation.
 char* QVdbg_EnumerateCases(const char* name);
 
+// Takes one use of the connection back; the last one releases the
+// connection's table: 1, or 0 after message 48 for an unknown connection.
+int32_t QVdbg_DBPunregister(DBPROCESS* connection);
+// Unregisters every connection and releases every connection table left.
+void ReleaseRegistry();
+
+// ---- releasing tables ---------------------------------------------------------
+// Gives every mapped symbol of the table a value of its own (with a record),
+// frees every symbol's data and deletes the table, whatever fails: 1, or 0.
+int32_t QVdbg_CleanAndDeleteSymbolsTS(sQVDBG* record, tbl_symb* table);
+// Gives back the texts of the record's updated-columns table and deletes
+// it: 1, or 0.
+int32_t QVdbg_CleanAndDeleteUpdateTS(sQVDBG* record);
+
 // ---- kinds and bookkeeping ------------------------------------------------
 // 1 when the symbol's kind shares a flag with the mask.
 int32_t QVdbg_ObjectSymbolMatchTheKind(sQVDBG* record, const char* name, uint32_t mask);

@@ -189,6 +189,7 @@ extern "C" int32_t QVdbg_CloseLibrary(OutputCallback* outputFnVar) {
   if (--library.OpenCount > 0) FAULTLOG_RETURN(1);
   QVdbg_SelectOutputCallback(outputFnVar);
   library.CurrentRecord = nullptr;
+  ReleaseRegistry();
   bool failed = false;
   int number = 1;
   for (int32_t* handler : Handlers()) {
