@@ -1,0 +1,89 @@
+// Helpers of the text-zone tests: reading the text back, a zone that
+// counts its refusals, and a headless host window with a fixed-pitch font.
+#pragma once
+
+#include <codepad/text_zone.h>
+#include <gtest/gtest.h>
+#include <mfc/wnd.h>
+#include <win/gdi.h>
+#include <win/user.h>
+
+#include <cstring>
+#include <string>
+
+namespace codepad_test {
+
+// The whole text as GetText writes it with the flags (a line end needs two free places).
+inline std::string TextOf(CTextZone& zone, WORD flags = 0) {
+  int32_t length = zone.GetTextLength(flags);
+  std::string text(length + 2, '\0');
+  zone.GetText(text.data(), length + 2, flags);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+// The stored lines, each with its carriage return shown as '|'.
+inline std::string LinesOf(CTextZone& zone) {
+  std::string out;
+  for (int i = 0; i < zone.GetLineCount(); ++i) {
+    if (i) out += '/';
+    for (char c : std::string(zone.GetLine(i)->m_Text)) out += c == '\r' ? '|' : c;
+  }
+  return out;
+}
+
+struct Selection {
+  int startLine, startChar, endLine, endChar;
+  bool operator==(const Selection&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Selection& s) {
+  return os << "(" << s.startLine << "," << s.startChar << ")-(" << s.endLine << "," << s.endChar << ")";
+}
+
+inline Selection SelectionOf(CTextZone& zone) {
+  return {zone.m_SelStartLine, zone.m_SelStartChar, zone.m_SelEndLine, zone.m_SelEndChar};
+}
+
+// A zone that counts OnTextTooLong.
+class CountingZone : public CTextZone {
+ public:
+  void OnTextTooLong() override { ++tooLong; }
+  int tooLong = 0;
+};
+
+// A visible headless window of 400 x 200 pixels holding a zone over its client area, with Liberation
+// Mono at 20 pixels (12-pixel cells) and the focus.
+class HostedZone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = reinterpret_cast<HINSTANCE>(0x7300);
+    wc.lpszClassName = "CodepadHost";
+    RegisterClass(&wc);
+    hwnd_ = CreateWindow("CodepadHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+    ASSERT_NE(hwnd_, nullptr);
+    window_.Attach(hwnd_);
+    font_ = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, PROOF_QUALITY,
+                       FIXED_PITCH, "Liberation Mono");
+    zone.SetWindow(&window_);
+    RECT r{0, 0, 400, 200};
+    zone.SetRect(&r);
+    zone.SetFont(font_);
+    SetFocus(hwnd_);
+  }
+  void TearDown() override {
+    zone.SetWindow(nullptr);
+    window_.Detach();
+    DestroyWindow(hwnd_);
+    DeleteObject(font_);
+  }
+  HWND hwnd_ = nullptr;
+  CWnd window_;
+  HFONT font_ = nullptr;
+  CountingZone zone;
+};
+
+}  // namespace codepad_test
