@@ -54,36 +54,46 @@ class CountingZone : public CTextZone {
 
 // A visible headless window of 400 x 200 pixels holding a zone over its client area, with Liberation
 // Mono at 20 pixels (12-pixel cells) and the focus.
-class HostedZone : public ::testing::Test {
- protected:
-  void SetUp() override {
+class HeadlessHost {
+ public:
+  HeadlessHost() {
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.hInstance = reinterpret_cast<HINSTANCE>(0x7300);
     wc.lpszClassName = "CodepadHost";
     RegisterClass(&wc);
-    hwnd_ = CreateWindow("CodepadHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-    ASSERT_NE(hwnd_, nullptr);
-    window_.Attach(hwnd_);
-    font_ = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, PROOF_QUALITY,
-                       FIXED_PITCH, "Liberation Mono");
-    zone.SetWindow(&window_);
+    hwnd = CreateWindow("CodepadHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
+                        wc.hInstance, nullptr);
+    EXPECT_NE(hwnd, nullptr);
+    window.Attach(hwnd);
+    font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, PROOF_QUALITY,
+                      FIXED_PITCH, "Liberation Mono");
+    zone.SetWindow(&window);
     RECT r{0, 0, 400, 200};
     zone.SetRect(&r);
-    zone.SetFont(font_);
-    SetFocus(hwnd_);
+    zone.SetFont(font);
+    SetFocus(hwnd);
   }
-  void TearDown() override {
+  ~HeadlessHost() {
     zone.SetWindow(nullptr);
-    window_.Detach();
-    DestroyWindow(hwnd_);
-    DeleteObject(font_);
+    window.Detach();
+    DestroyWindow(hwnd);
+    DeleteObject(font);
   }
-  HWND hwnd_ = nullptr;
-  CWnd window_;
-  HFONT font_ = nullptr;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  HWND hwnd = nullptr;
+  CWnd window;
+  HFONT font = nullptr;
   CountingZone zone;
+};
+
+class HostedZone : public ::testing::Test {
+ protected:
+  HeadlessHost host;
+  CountingZone& zone = host.zone;
+  HWND hwnd_ = host.hwnd;
 };
 
 }  // namespace codepad_test
