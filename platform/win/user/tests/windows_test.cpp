@@ -161,3 +161,23 @@ TEST(WindowText, SetTextGoesThroughWmSetText) {
   EXPECT_STREQ(text, "caf\xe9");
   EXPECT_EQ(GetWindowTextLength(w), 4);
 }
+
+TEST(WindowsAtAPoint, TheDeepestVisibleWindowUnderThePointIsFound) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "POINTTEST";
+  RegisterClass(&wc);
+  HWND top = CreateWindow("POINTTEST", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
+                          nullptr, nullptr);
+  HWND child =
+      CreateWindow("POINTTEST", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr, nullptr);
+  HWND hidden = CreateWindow("POINTTEST", "", WS_CHILD, 100, 10, 50, 50, top, nullptr, nullptr, nullptr);
+  EXPECT_EQ(WindowFromPoint(POINT{115, 115}), child);
+  EXPECT_EQ(WindowFromPoint(POINT{205, 115}), top);  // the hidden child is passed over
+  EXPECT_EQ(WindowFromPoint(POINT{5, 5}), nullptr);
+  EXPECT_EQ(ChildWindowFromPoint(top, POINT{15, 15}), child);
+  EXPECT_EQ(ChildWindowFromPoint(top, POINT{105, 15}), top);
+  EXPECT_EQ(ChildWindowFromPoint(top, POINT{500, 15}), nullptr);  // outside the parent
+  (void)hidden;
+  DestroyWindow(top);
+}
