@@ -73,9 +73,19 @@ bool SearchTrivia(int line, const SearchMessages& messages, const char* text, co
 template <typename Value>
 char* ForwardSearch(int line, hmap_handle map, const char* text, const char* pattern,
                     char* (*oneCharacter)(hmap_handle, const char*, char)) {
+  constexpr SearchMessages kMessages = {163, 164, 165, 166};
+  // A longer pattern measures the text in the same pass.
+  if (text && pattern) {
+    if (const size_t m = strlen(pattern); m >= 2 && m <= kInt32Max) {
+      const bigtext::MeasuredFind found =
+          PatternSearch<Value>(pattern, m, Value{Table(map)}).FirstMeasuring(text, kInt32Max);
+      if (found.length > kInt32Max) bigtext::_hwarn(line, kMessages.longText);
+      return found.length > kInt32Max ? nullptr : const_cast<char*>(found.found);
+    }
+  }
   size_t n = 0, m = 0;
   const char* result;
-  if (SearchTrivia(line, {163, 164, 165, 166}, text, pattern, n, m, result)) return const_cast<char*>(result);
+  if (SearchTrivia(line, kMessages, text, pattern, n, m, result)) return const_cast<char*>(result);
   if (m == 1) return oneCharacter(map, text, pattern[0]);
   return const_cast<char*>(PatternSearch<Value>(pattern, m, Value{Table(map)}).First(text, n));
 }

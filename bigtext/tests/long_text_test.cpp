@@ -60,6 +60,18 @@ TEST_F(LongText, SearchesAndCountsRefuseIt) {
   EXPECT_EQ(TakeWarningIds(), (std::vector<int>{81, 82}));
 }
 
+// Found at the very start, the occurrence is refused all the same.
+TEST_F(LongText, AnOccurrenceAtTheStartIsRefusedToo) {
+  hmap_handle map = _hmapdefine("a-z=A-Z");
+  EXPECT_EQ(_hmapstrstr(map, base_, "AA"), nullptr);
+  EXPECT_EQ(_hmapstristr(map, base_, "aa"), nullptr);
+  EXPECT_EQ(TakeWarningIds(), (std::vector<int>{165, 165}));
+  EXPECT_EQ(_hstrstr(base_, "aa"), nullptr);
+  EXPECT_EQ(_hstrstrcnt(base_, "ab"), -1);
+  EXPECT_EQ(TakeWarningIds(), (std::vector<int>{19, 81}));
+  _hmapfree(map);
+}
+
 TEST_F(LongText, ShiftRefusesIt) {
   EXPECT_EQ(_hstrshift(base_, 1, '*', 1), nullptr);
   EXPECT_EQ(TakeWarningIds(), std::vector<int>{57});
