@@ -1,6 +1,7 @@
 // The two-level line store: up to G blocks of up to G line pointers.
 #include <codepad/text_zone.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,14 +14,16 @@ void MoveSlots(T* base, int to, int from, int count) {
 }  // namespace
 
 int CTextZone::GetLineIndexes(int line, int* block, int* slot) {
-  int first = 0;
-  for (int b = 0; b < m_BlockCount; ++b) {
-    if (line >= first && line < first + m_BlockLineCounts[b]) {
-      if (block) *block = b;
-      if (slot) *slot = line - first;
-      return 1;
-    }
-    first += m_BlockLineCounts[b];
+  if (line >= 0 && line < m_LineCount) {
+    int b = m_CachedBlock, first = m_CachedFirstLine;
+    if (b >= m_BlockCount) b = first = 0;
+    while (line < first) first -= m_BlockLineCounts[--b];
+    while (line >= first + m_BlockLineCounts[b]) first += m_BlockLineCounts[b++];
+    m_CachedBlock = b;
+    m_CachedFirstLine = first;
+    if (block) *block = b;
+    if (slot) *slot = line - first;
+    return 1;
   }
   if (block) *block = m_BlockCount;
   if (slot) *slot = line - m_LineCount;
@@ -65,6 +68,7 @@ CStringEx* CTextZone::InsertLine(int line) {
       ExtendGranularity();
       continue;
     }
+    KeepCacheBefore(b);
     CStringEx** block = m_Blocks[b];
     if (m_BlockLineCounts[b] < G) {
       MoveSlots(block, s + 1, s, m_BlockLineCounts[b] - s);
@@ -120,6 +124,7 @@ CStringEx* CTextZone::InsertLine(int line) {
 void CTextZone::RemoveLines(int line, int count) {
   int b0 = 0, s0 = 0;
   if (count <= 0 || !GetLineIndexes(line, &b0, &s0)) return;
+  // The look-up left the cache on block b0, whose first line no removal moves.
   // Release the lines, noting how many each touched block loses.
   int b = b0, s = s0, released = 0, lastLost = 0;
   while (released < count && b < m_BlockCount) {
@@ -185,6 +190,24 @@ void CTextZone::FreeAllLines() {
   m_BlockCount = 0;
   m_LineCount = 0;
   m_CurrentLength = 0;
+  m_CachedBlock = m_CachedFirstLine = 0;
+}
+
+void CTextZone::KeepCacheBefore(int block) {
+  // Changes touch `block` - 1 and later; the first line of that block stays where it is.
+  if (block <= 0) {
+    m_CachedBlock = m_CachedFirstLine = 0;
+    return;
+  }
+  int b = 0, first = 0;
+  if (GetLineIndexes(m_LineCount ? std::min(m_LineCount - 1, m_CachedFirstLine) : 0, nullptr, nullptr)) {
+    b = m_CachedBlock;
+    first = m_CachedFirstLine;
+  }
+  while (b > block - 1) first -= m_BlockLineCounts[--b];
+  while (b < block - 1) first += m_BlockLineCounts[b++];
+  m_CachedBlock = b;
+  m_CachedFirstLine = first;
 }
 
 int CTextZone::ExtendGranularity() {
@@ -207,6 +230,7 @@ int CTextZone::ExtendGranularity() {
   m_BlockLineCounts = counts;
   m_BlockCount = nb;
   m_Granularity = G;
+  m_CachedBlock = m_CachedFirstLine = 0;
   return 1;
 }
 

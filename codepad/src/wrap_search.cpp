@@ -190,8 +190,8 @@ int CTextZone::SameAsSelected(const char* text, int matchCase) {
   if (!text) return 0;
   int32_t length = GetSelectedTextLength(0);
   if (length != static_cast<int32_t>(std::strlen(text))) return 0;
-  std::string selected(length + 1, '\0');
-  GetSelectedText(selected.data(), length + 1, 0);
+  std::string selected(length + 2, '\0');  // a last line end needs two free places
+  GetSelectedText(selected.data(), length + 2, 0);
   for (int32_t i = 0; i < length; ++i) {
     char a = selected[i], b = text[i];
     if (matchCase
@@ -261,7 +261,7 @@ int CTextZone::FindTextFromCurrentPos(const char* text, int forward, int matchCa
           break;
         }
     } else {
-      int lastStart = first ? pos : len - n;
+      int lastStart = first ? pos - n : len - n;
       for (int c = std::min(lastStart, len - n); c >= 0; --c)
         if (matchAt(t, c)) {
           found = c;

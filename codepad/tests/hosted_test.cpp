@@ -210,3 +210,21 @@ TEST_F(Caret, RepaintRequestsCoverTheChangedLines) {
 }
 
 }  // namespace
+
+namespace {
+
+using Output = HostedZone;
+
+TEST_F(Output, LeadingBlanksBecomeTabsByWidth) {
+  zone.SetTabWidth(-4);
+  zone.SetText("        a\r\n      b\r\nc");
+  EXPECT_EQ(TextOf(zone, 0x10 | 1), "\t\ta\n\t  b\nc\n");
+  for (WORD flags = 0; flags < 0x40; ++flags) {
+    int32_t length = zone.GetTextLength(flags);
+    std::string buffer(length + 16, '\x7f');
+    zone.GetText(buffer.data(), length + 16, flags);
+    EXPECT_EQ(static_cast<int32_t>(std::strlen(buffer.c_str())), length) << "flags " << flags;
+  }
+}
+
+}  // namespace

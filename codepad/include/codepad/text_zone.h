@@ -313,6 +313,11 @@ class CODEPAD_EXPORT CTextZone {
 
  private:
   bool m_TextCut = false;
+  // The block the last look-up found and the number of its first line; kept valid by every change
+  // of the store, so that look-ups near the last one do not walk from the first block.
+  int m_CachedBlock = 0;
+  int m_CachedFirstLine = 0;
+  void KeepCacheBefore(int block);
 
   void InsertStream(const char* text, int selectInserted);
   void InsertBlock(const char* text, int hadSelection, int startColumn);
