@@ -140,7 +140,7 @@ TEST_F(Scrolling, CodesMoveWithinTheRange) {
   zone.HandleVScroll(SB_LINEUP, 0, nullptr);
   EXPECT_EQ(VerticalPosition(zone), 0);
   zone.HandleVScroll(SB_BOTTOM, 0, nullptr);
-  EXPECT_EQ(VerticalPosition(zone), 49);  // the line after the last is the maximum
+  EXPECT_EQ(VerticalPosition(zone), 49);  // the last line index is the maximum
   zone.HandleVScroll(SB_THUMBTRACK, 7, nullptr);
   EXPECT_EQ(VerticalPosition(zone), 7);
   zone.HandleVScroll(SB_TOP, 0, nullptr);
