@@ -19,7 +19,8 @@ struct Session {
   CString hostName;  // at most 10 characters
   CObList connections{10};
   CServerConnection* current = nullptr;
-  HWND backdrop = nullptr;  // owner of the boxes shown without a parent
+  HWND backdrop = nullptr;       // owner of the boxes shown without a parent
+  HWND progressLabel = nullptr;  // the open progress dialog's label
   bool safeMode = false;
   bool repositoryDataFile = false;
   char chosenServer[256] = {};
