@@ -1,7 +1,9 @@
 #include "log_full_dialog.h"
 
 #include <gtest/gtest.h>
+#include <mfc/app.h>
 #include <win/controls.h>
+#include <win/testing/recorded_help.h>
 #include <win/testing/scripted_dialogs.h>
 
 #include <string>
@@ -159,6 +161,24 @@ TEST_F(LogFullTest, ExitWithNoKeepsTheDialogAndWithYesEndsWithStatusOne) {
         exitDialog.DoModal();
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogFullTest, HelpOpensTheDialogsContext) {
+  CWinApp app("srvsetup");
+  win::testing::RecordedHelp help;
+  dialogs.Answer([](HWND dialog) {
+    Click(dialog, 9);
+    Click(dialog, 1075);
+    Click(dialog, IDOK);
+  });
+  CLogFullDlg dialog(kFullSybsystemprocs, 7415, nullptr);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(help.requests().size(), 1u);
+  EXPECT_EQ(help.requests()[0].data, 132u + 0x20000u);
 }
 
 }  // namespace

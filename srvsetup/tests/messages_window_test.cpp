@@ -1,8 +1,15 @@
 #include "messages_window.h"
 
 #include <gtest/gtest.h>
+#include <win/commdlg.h>
+#include <win/controls.h>
+#include <win/testing/scripted_dialogs.h>
+#include <win/testing/scripted_message_boxes.h>
 #include <win/user.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "log_progress.h"
@@ -52,6 +59,43 @@ TEST_F(MessagesWindowTest, ProgressLineIsShownKeptHiddenAndLabelled) {
   GetWindowText(label, text, sizeof text);
   EXPECT_STREQ(text, "Creating database VUDI");
   DestroyWindow(label);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessagesWindowTest, SaveMessagesWritesTheLogAndTellsTheOutcome) {
+  win::testing::ScriptedDialogs dialogs;
+  win::testing::ScriptedMessageBoxes boxes;
+  const std::string path = ::testing::TempDir() + "/srvsetup-saved-log.txt";
+  std::remove(path.c_str());
+  window->AddLine("one");
+  window->AddMessage("hidden", 10, 5, nullptr, FALSE);
+  auto answerPath = [&dialogs](const std::string& file) {
+    dialogs.Answer([file](HWND dialog) {
+      SetDlgItemText(dialog, edt1, file.c_str());
+      SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+    });
+  };
+  answerPath(path);
+  boxes.Answer(IDOK);
+  window->SaveMessages();
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+            "one\r\nhidden\r\n");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "File saved.");
+  EXPECT_TRUE(boxes.boxes()[0].flags & MB_ICONINFORMATION);
+  std::remove(path.c_str());
+
+  boxes.clear();
+  answerPath("/proc/version");
+  boxes.Answer(IDOK);
+  window->SaveMessages();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "ERROR while saving the file !");
+  EXPECT_TRUE(boxes.boxes()[0].flags & MB_ICONERROR);
 }
 
 }  // namespace
