@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "page_setup.h"
 #include "program_resources.h"
 #include "program_strings.h"
 #include "server_connection.h"
@@ -47,6 +48,7 @@ CLogFullDlg::CLogFullDlg(const char* text, DBINT, CWnd* parent)
 
 BOOL CLogFullDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  PreparePage(m_hWnd, {}, {kExplanation});
   CString explanation;
   explanation.Format("An error occurred because log space could not be allocated in database %s .",
                      static_cast<LPCSTR>(database_));

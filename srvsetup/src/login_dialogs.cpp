@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "page_setup.h"
 #include "server_connection.h"
 #include "session.h"
 #include "sql_calls.h"
@@ -110,6 +111,7 @@ CLoginDlg::CLoginDlg(CServerConnection* target, CWnd* parent)
 
 BOOL CLoginDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  PreparePage(m_hWnd);
   FillServerList(m_hWnd);
   const Session& session = TheSession();
   LRESULT at = ::SendDlgItemMessage(m_hWnd, kServerCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -146,6 +148,7 @@ CConnectionListDlg::CConnectionListDlg(CWnd* parent) : CDialog(kConnectionListDi
 
 BOOL CConnectionListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  PreparePage(m_hWnd);
   Session& session = TheSession();
   int selected = 0;
   int index = 0;
@@ -186,6 +189,7 @@ CClientIdDlg::CClientIdDlg(CWnd* parent) : CDialog(kClientIdDialog, parent) { Re
 
 BOOL CClientIdDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  PreparePage(m_hWnd);
   ::SendDlgItemMessage(m_hWnd, kClientIdEdit, EM_LIMITTEXT, 10, 0);
   return TRUE;
 }

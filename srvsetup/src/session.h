@@ -4,6 +4,7 @@
 
 #include <mfc/collections.h>
 #include <mfc/string.h>
+#include <win/gdi.h>
 #include <win/types.h>
 
 #include <functional>
@@ -21,6 +22,8 @@ struct Session {
   CServerConnection* current = nullptr;
   HWND backdrop = nullptr;       // owner of the boxes shown without a parent
   HWND progressLabel = nullptr;  // the open progress dialog's label
+  HFONT boldFont = nullptr;      // page titles
+  HFONT lightFont = nullptr;     // every other control of a page
   bool safeMode = false;
   bool repositoryDataFile = false;
   char chosenServer[256] = {};

@@ -8,6 +8,7 @@
 #include "backdrop.h"
 #include "data_files.h"
 #include "host_name.h"
+#include "page_setup.h"
 #include "program_resources.h"
 #include "program_strings.h"
 #include "server_connection.h"
@@ -22,8 +23,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 CSetupApp::CSetupApp() : CWinApp("srvsetup") {}
 
 CSetupApp::~CSetupApp() {
-  boldFont.DeleteObject();
-  lightFont.DeleteObject();
+  DeletePageFonts();
   CloseConnections();
 }
 

@@ -26,8 +26,6 @@ class CSetupApp : public CWinApp {
   virtual BOOL GetHostName();
   // Releases every open connection (forced) and empties the list.
   virtual void CloseConnections();
-
-  CFont boldFont, lightFont;
 };
 
 // Centres `window` on the window rectangle of `reference` (the screen when

@@ -6,9 +6,11 @@
 #include <win/testing/recorded_help.h>
 #include <win/testing/scripted_dialogs.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "fake_server_fixture.h"
+#include "page_setup.h"
 #include "server_events.h"
 #include "session.h"
 
@@ -179,6 +181,40 @@ TEST_F(LogFullTest, HelpOpensTheDialogsContext) {
   EXPECT_EQ(dialog.DoModal(), IDOK);
   ASSERT_EQ(help.requests().size(), 1u);
   EXPECT_EQ(help.requests()[0].data, 132u + 0x20000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogFullTest, PagesAreCentredAndTakeTheLightFontButTheExplanation) {
+  dialogs.Answer([](HWND dialog) {
+    MakePageFonts(dialog);
+    ASSERT_NE(TheSession().lightFont, nullptr);
+    PreparePage(dialog, {1074}, {1076});
+    const auto fontOf = [dialog](int id) {
+      return reinterpret_cast<HFONT>(SendDlgItemMessage(dialog, id, WM_GETFONT, 0, 0));
+    };
+    EXPECT_EQ(fontOf(1075), TheSession().lightFont);
+    EXPECT_EQ(fontOf(IDOK), TheSession().lightFont);
+    EXPECT_EQ(fontOf(1074), TheSession().boldFont);
+    EXPECT_EQ(fontOf(1076), reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
+    LOGFONT light{}, bold{};
+    GetObject(TheSession().lightFont, sizeof light, &light);
+    GetObject(TheSession().boldFont, sizeof bold, &bold);
+    EXPECT_EQ(light.lfWeight, FW_LIGHT);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    RECT place{};
+    GetWindowRect(dialog, &place);
+    EXPECT_LE(std::abs((place.left + place.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+    EXPECT_LE(std::abs((place.top + place.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2), 1);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    Click(dialog, 1075);
+    Click(dialog, IDOK);
+  });
+  CLogFullDlg dialog(kFullSybsystemprocs, 7415, nullptr);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  DeletePageFonts();
 }
 
 }  // namespace
