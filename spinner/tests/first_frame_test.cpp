@@ -17,7 +17,7 @@ using namespace spinner_test;
 
 namespace {
 
-// The model's faces as the picture's specification gives them.
+// The model's faces, written out from the cube's model table independently of the renderer.
 const int kFaces[21][4][3] = {
     {{20, -20, -100}, {20, -100, -100}, {-100, -100, -100}, {-100, -20, -100}},
     {{-100, -20, -100}, {-100, 100, -100}, {20, 100, -100}, {20, -20, -100}},

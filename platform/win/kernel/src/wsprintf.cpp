@@ -54,7 +54,7 @@ std::string Digits(uint32_t value, unsigned base, bool upper, int precision) {
   return text;
 }
 
-// Parses the spec after '%'; returns the type character's position.
+// Parses the conversion after '%'; returns the type character's position.
 const char* ParseSpec(const char* p, Spec& spec) {
   for (;; ++p) {
     if (*p == '-')
