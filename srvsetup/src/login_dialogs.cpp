@@ -63,7 +63,7 @@ win::DialogTemplate ConnectionListTemplate() {
       {"Button", IDOK, "OK", 10, 95, 50, 14, tab | BS_DEFPUSHBUTTON},
       {"Button", kNewConnectionButton, "New", 65, 95, 50, 14, tab},
       {"Button", IDCANCEL, "Cancel", 120, 95, 50, 14, tab},
-      {"Button", 161, "Help", 180, 95, 50, 14, tab},
+      {"Button", kConnectionHelpButton, "Help", 180, 95, 50, 14, tab},
   };
   return page;
 }
@@ -171,6 +171,10 @@ BOOL CConnectionListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (LOWORD(wParam) == kNewConnectionButton) {
     EndDialog(kNewConnectionButton);
+    return TRUE;
+  }
+  if (LOWORD(wParam) == kConnectionHelpButton) {
+    OnHelp();
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);

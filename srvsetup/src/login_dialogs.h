@@ -17,6 +17,7 @@ inline constexpr int kUserEdit = 103;
 inline constexpr int kPasswordEdit = 104;
 inline constexpr int kConnectionList = 162;
 inline constexpr int kNewConnectionButton = 163;
+inline constexpr int kConnectionHelpButton = 161;
 inline constexpr int kClientIdEdit = 1000;
 
 // Adds each configured server's name to the combo box 102 of `page`.

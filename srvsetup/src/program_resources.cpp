@@ -29,7 +29,7 @@ win::DialogTemplate LogFullTemplate() {
   dialog.cy = 150;
   const DWORD check = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
   dialog.controls = {
-      {"Static", kWarningIcon, "", 10, 8, 20, 20, WS_VISIBLE | SS_ICON},
+      {"Static", kWarningIcon, "#137", 10, 8, 20, 20, WS_VISIBLE | SS_ICON},
       {"Static", 1076, "", 40, 8, 210, 24, WS_VISIBLE},
       {"Button", 1074, " Dump the inactive portion of the transaction log. ", 10, 38, 240, 12, check},
       {"Button", 1075, " Do not dump the inactive portion of the transaction log .", 10, 52, 240, 12, check},

@@ -11,6 +11,7 @@
 
 #include "fake_server_fixture.h"
 #include "page_setup.h"
+#include "program_resources.h"
 #include "server_events.h"
 #include "session.h"
 
@@ -215,6 +216,24 @@ TEST_F(LogFullTest, PagesAreCentredAndTakeTheLightFontButTheExplanation) {
   CLogFullDlg dialog(kFullSybsystemprocs, 7415, nullptr);
   EXPECT_EQ(dialog.DoModal(), IDOK);
   DeletePageFonts();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogFullTest, TheDialogShowsTheWarningIcon) {
+  dialogs.Answer([](HWND dialog) {
+    const HICON expected = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(kWarningIcon));
+    ASSERT_NE(expected, nullptr);
+    HWND picture = GetDlgItem(dialog, kWarningIcon);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(picture, STM_GETICON, 0, 0)), expected);
+    Click(dialog, 1075);
+    Click(dialog, IDOK);
+  });
+  CLogFullDlg dialog(kFullSybsystemprocs, 7415, nullptr);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
 }  // namespace

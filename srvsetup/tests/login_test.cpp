@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <mfc/app.h>
 #include <win/controls.h>
+#include <win/testing/recorded_help.h>
 #include <win/testing/scripted_dialogs.h>
 
 #include <filesystem>
@@ -105,6 +107,30 @@ TEST_F(LoginTest, LoginThenTheListOfOpenConnections) {
   auto* third = new CServerConnection;
   EXPECT_EQ(third->Open(FALSE), first);
   delete third;
+}
+
+TEST_F(LoginTest, HelpOfBothPagesOpensTheirContexts) {
+  CWinApp app("srvsetup");
+  win::testing::RecordedHelp help;
+  AnswerKind(65);
+  dialogs.Answer([](HWND page) {
+    Click(page, 9);
+    SetDlgItemText(page, kPasswordEdit, "pw");
+    Click(page, IDOK);
+  });
+  auto* first = new CServerConnection;
+  ASSERT_EQ(first->Open(FALSE), first);
+  dialogs.Answer([](HWND list) {
+    Click(list, kConnectionHelpButton);
+    EXPECT_TRUE(IsWindow(list));
+    Click(list, IDCANCEL);
+  });
+  auto* second = new CServerConnection;
+  EXPECT_EQ(second->Open(FALSE), nullptr);
+  delete second;
+  ASSERT_EQ(help.requests().size(), 2u);
+  EXPECT_EQ(help.requests()[0].data, 105u + 0x20000u);
+  EXPECT_EQ(help.requests()[1].data, 116u + 0x20000u);
 }
 
 TEST_F(LoginTest, HostNameFromTheFileOrAskedAndWrittenBack) {

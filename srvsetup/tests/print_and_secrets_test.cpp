@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <mfc/app.h>
+#include <win/commdlg.h>
+#include <win/controls.h>
 #include <win/kernel.h>
+#include <win/testing/scripted_dialogs.h>
 
 #include <array>
 #include <cstdio>
@@ -64,8 +68,33 @@ TEST_F(PrintAndSecretsTest, WithoutADefaultPrinterNothingIsPrinted) {
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+TEST_F(PrintAndSecretsTest, SystemMenuPrintsAndSetsUpThePrinter) {
+  CWinApp app("srvsetup");
+  win::testing::ScriptedDialogs dialogs;
+  WriteProfileString("windows", "device", ("PDF,pdf," + pdf).c_str());
+  messages->AddLine("line for the menu");
+  dialogs.Answer([](HWND dialog) {
+    SendDlgItemMessage(dialog, rad2, BM_CLICK, 0, 0);  // landscape
+    PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  const HWND window = messages->GetSafeHwnd();
+  SendMessage(window, WM_SYSCOMMAND, kPrintSetupCommand, 0);
+  EXPECT_EQ(dialogs.captions(), std::vector<std::string>{"Print Setup"});
+  ASSERT_NE(app.m_hDevMode, nullptr);
+  auto* mode = static_cast<DEVMODE*>(GlobalLock(app.m_hDevMode));
+  EXPECT_EQ(mode->dmOrientation, DMORIENT_LANDSCAPE);
+  GlobalUnlock(app.m_hDevMode);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  SendMessage(window, WM_SYSCOMMAND, kPrintCommand, 0);
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Corvant install messages"), std::string::npos) << text;
+  EXPECT_NE(text.find("line for the menu"), std::string::npos) << text;
+}
+
 TEST_F(PrintAndSecretsTest, NoPasswordReachesTheLogs) {
   const char* secret = "Pw-0f-the-Admin";
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   server.RequireLogin("sa", secret);
   AnswerKind(65);
   auto* connection = ConnectAs("sa", secret);
@@ -77,8 +106,10 @@ TEST_F(PrintAndSecretsTest, NoPasswordReachesTheLogs) {
   ASSERT_TRUE(messages->WriteLog((directory + "/saved.txt").c_str()));
   WriteProfileString("windows", "device", ("PDF,pdf," + pdf).c_str());
   ASSERT_TRUE(messages->PrintMessages());
+  const std::string output = ::testing::internal::GetCapturedStdout();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   const std::string places[] = {std::string(messages->WindowText()), Bytes(directory + "/saved.txt"),
-                                PdfText(pdf)};
+                                PdfText(pdf), output, errors};
   EXPECT_NE(places[0].find("Successful connection on server SRV"), std::string::npos) << places[0];
   for (const std::string& place : places) {
     EXPECT_EQ(place.find(secret), std::string::npos) << place;
