@@ -45,6 +45,13 @@ constexpr uint16_t kOutNoFinalEnd = 0x20;
 // The largest line length of stream insertion and of the hit tests.
 constexpr int kMaxLineLength = 2048;
 
+// One colour run of a drawn line: its text colour holds from `column` (a character of the text
+// drawn) up to the next run's column.
+struct ColourRun {
+  int32_t column;
+  COLORREF colour;
+};
+
 }  // namespace codepad
 
 class CODEPAD_EXPORT CTextZone {
@@ -302,6 +309,30 @@ class CODEPAD_EXPORT CTextZone {
   int m_FlushBeforeScroll;
 
  protected:
+  // What DrawTextLine draws of one line: the text and where the selection's colours switch.
+  struct LinePaint {
+    int line = 0;
+    // The line has an object or is the line just after the last; otherwise only its band is filled.
+    bool drawn = false;
+    // The text drawn (tab-expanded or padded where the selection asks), its line end kept.
+    CStringEx text;
+    // Characters drawn, without the line end.
+    int length = 0;
+    // Selection switch positions, -1 for none; they act only when they differ.
+    int switch1 = -1;
+    int switch2 = -1;
+    bool startsSelected = false;
+    // The selection runs on past the end of the text.
+    bool selectedPastEnd = false;
+  };
+  // Fills `paint` for a line; needs no device context.
+  void PrepareLinePaint(int line, LinePaint* paint);
+  // Draws a prepared line: the runs of text cut at the selection's switches and at the colour runs
+  // (sorted by column; none: the zone's text colour), the zero-width block bar, the band right of
+  // the text in `background` and the selected line end. Nothing without a device context.
+  void PaintLine(CDC* dc, const LinePaint& paint, COLORREF background, const codepad::ColourRun* runs,
+                 int runCount);
+
   // Tab size in columns of the block conversions.
   int TabColumns();
   // Absolute offset of a position.
@@ -335,4 +366,7 @@ class CODEPAD_EXPORT CTextZone {
   void WriteScroll(bool vertical, int pos);
   void WriteScrollRange(bool vertical, int minPos, int maxPos);
   int WidthOnLine(const CString& text, int count);
+  int LineUnderPoint(POINT* point);
+  int ColumnUnderPoint(int line, POINT* point);
+  void CollapseOntoStart();
 };
