@@ -9,6 +9,7 @@
 #include "server_kind.h"
 #include "session.h"
 #include "sql_calls.h"
+#include "trunc_log_option.h"
 
 namespace srvsetup {
 namespace {
@@ -105,6 +106,7 @@ CString CServerConnection::ListLine() const {
 
 void CServerConnection::Release(BOOL force) {
   if (useCount_ >= 1 && !force) return;
+  SwitchTruncLogOffBeforeRelease(this);
   if (main_) Sql().disconnect(main_);
   if (second_) Sql().disconnect(second_);
   main_ = second_ = nullptr;

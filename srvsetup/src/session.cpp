@@ -6,6 +6,7 @@
 
 #include "server_connection.h"
 #include "sql_calls.h"
+#include "trunc_log_option.h"
 
 namespace srvsetup {
 
@@ -20,6 +21,7 @@ int CurrentServerKind() {
 }
 
 void AbortInstall() {
+  SwitchTruncLogOffForExit();
   const CServerConnection* current = TheSession().current;
   DBPROCESS* second = current ? current->secondHandle() : nullptr;
   if (second && !Sql().isDead(second))
