@@ -39,6 +39,7 @@ class CServerConnection : public CObject {
   int serverKind() const { return kind_; }
   bool administrator() const { return administrator_ != 0; }
   bool repositoryExists() const { return repositoryExists_ != 0; }
+  void setRepositoryExists(bool exists) { repositoryExists_ = exists ? 1 : 0; }
   int loginState() const { return loginState_; }
   void setLoginState(int state) { loginState_ = state; }
   int useCount() const { return useCount_; }
