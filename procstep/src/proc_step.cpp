@@ -11,6 +11,7 @@
 #include "dbg_curs.h"
 #include "dbg_misc.h"
 #include "dbg_symb.h"
+#include "dbg_tree.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -115,6 +116,7 @@ void FormLoadDirectory(char* out, const char* current, uint32_t result) {
 
 void ClearWorkingState() {
   Library().CurrentRecord = nullptr;
+  ClearSearchState();
   ClearRegistry();
 }
 
@@ -179,6 +181,10 @@ extern "C" int32_t QVdbg_OpenLibrary(OutputCallback* outputFnVar, int32_t trace,
       failed = true;
     }
   }
+  if (!failed && !QVdbg_LabelIsInstruction(kEnterSet)) {
+    PROCSTEP_RECORD(kMsgCalleeFailed);
+    failed = true;
+  }
   FAULTLOG_RETURN(failed ? 0 : 1);
 }
 
@@ -188,7 +194,10 @@ extern "C" int32_t QVdbg_CloseLibrary(OutputCallback* outputFnVar) {
   if (library.OpenCount == 0) FAULTLOG_RETURN(1);
   if (--library.OpenCount > 0) FAULTLOG_RETURN(1);
   QVdbg_SelectOutputCallback(outputFnVar);
+  // The current record's tree is its exit's to release: only the callback
+  // is taken back from the syntax-tree library.
   library.CurrentRecord = nullptr;
+  QVdbg_R7AvoCleanup_Callback();
   ReleaseRegistry();
   bool failed = false;
   int number = 1;

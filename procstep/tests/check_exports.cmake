@@ -15,6 +15,9 @@ set(interface
   QVdbg_Set_TR_RowCountValue QVdbg_Get_TR_RowCountValue QVdbg_SetSymbolPersistencty
   QVdbg_GetSymbolDatatype QVdbg_GetSymbolBasicType QVdbg_ChkSymbolProposedValue QVdbg_SetSymbolCharLength
   QVdbg_SetSymbolValue QVdbg_GetSymbolValue QVdbg_SymbolOwnsItsValue QVdbg_WhatSymbolOwnsTheValue)
+list(APPEND interface
+  QVdbg_Init QVdbg_GetParsingSentence QVdbg_R7AvoCleanup_Callback QVdbg_NthInstruction_Callback
+  QVdbg_ParametersAtSPexec_Callback)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

@@ -232,4 +232,30 @@ PROCSTEP_EXPORT int32_t QVdbg_SymbolOwnsItsValue(sQVDBG* record, const char* nam
 // "<HPSTR_ERROR>" for a null record.
 PROCSTEP_EXPORT char* QVdbg_WhatSymbolOwnsTheValue(sQVDBG* record, const char* name);
 
+// ---- records and their parse ------------------------------------------------
+// Makes the host's record the debugger record of a procedure ('P') or
+// trigger ('T'): the output-function address, a live connection, the T-SQL
+// version (1 to 5), the qualified name, the object id, the object's text
+// (used in place and mapped through the case map; it must stay valid until
+// the record's exit), the parent record or null, the server's maximum
+// precision, its version text, whether it ignores case and its case-map
+// text. 1, or 0 with the record reset.
+PROCSTEP_EXPORT int32_t QVdbg_Init(sQVDBG* record, OutputCallback* outputFnVar, DBPROCESS* connection,
+                                   int32_t tsqlVersion, unsigned char kind, const char* qualifiedName,
+                                   int32_t objectId, char* objectText, sQVDBG* parent, int32_t maxPrecision,
+                                   const char* versionText, int32_t caseInsensitive, const char* caseMapText);
+// The outcome of the record's last parse, through each pointer given: its
+// state, the three error positions and the state of its resources. 1, or 0
+// for a null record.
+PROCSTEP_EXPORT int32_t QVdbg_GetParsingSentence(sQVDBG* record, int32_t* state, int32_t* position1,
+                                                 int32_t* position2, int32_t* position3, int32_t* resources);
+
+// ---- callbacks found by the tree libraries through their names --------------
+// Drops the loaded tree; the syntax-tree library calls it.
+PROCSTEP_EXPORT void QVdbg_R7AvoCleanup_Callback(void);
+// Numbers one instruction node of the loaded tree.
+PROCSTEP_EXPORT int32_t QVdbg_NthInstruction_Callback(TSQL_ELT* element, signed char code);
+// Marks, stamps or records one argument of an EXECUTE.
+PROCSTEP_EXPORT int32_t QVdbg_ParametersAtSPexec_Callback(TSQL_ELT* element, signed char code);
+
 }  // extern "C"
