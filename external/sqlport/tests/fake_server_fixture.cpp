@@ -57,6 +57,15 @@ tdsfake::ResultSet FakeServerTest::Texts(const std::vector<tdsfake::Cell>& value
   return set;
 }
 
+std::string FakeServerTest::FirstText(const char* request) {
+  if (dbcallrequest(dbproc, request) != 1) return "<failed>";
+  char text[DBTEXT_SIZE] = "";
+  std::string first;
+  while (dbscanf(dbproc, nullptr, "%s", text))
+    if (first.empty()) first = text;
+  return first;
+}
+
 void FakeServerTest::ExpectUsable() {
   server.OnLanguage("select usable", tdsfake::Reply().Rows(Texts({"usable"})));
   ASSERT_EQ(dbcallrequest(dbproc, "select usable"), 1);

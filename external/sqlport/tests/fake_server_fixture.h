@@ -27,6 +27,9 @@ class FakeServerTest : public ::testing::Test {
   DBPROCESS* Connect();
   // Checks that a request on dbproc still sends and reads its row.
   void ExpectUsable();
+  // The first column of the first row that `request` returns on dbproc,
+  // "<failed>" when the request fails.
+  std::string FirstText(const char* request);
   // The handler calls so far, and those of the error handler with `number`.
   static std::vector<HandlerCall>& Calls();
   static int CountErrors(int number);

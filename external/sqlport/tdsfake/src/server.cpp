@@ -25,6 +25,7 @@ struct Rule {
   std::regex regex;
   Reply reply;
   int remaining = -1;
+  Answer answer;  // set for a rule answered by the test
 };
 
 struct Server::State {
@@ -69,16 +70,30 @@ class SharedRules : public SessionHost {
     std::lock_guard<std::mutex> lock(state_.mutex);
     state_.requests.push_back(request);
   }
-  bool Find(bool rpc, const std::string& text, Reply& reply) override {
-    std::lock_guard<std::mutex> lock(state_.mutex);
+  bool Find(const Request& request, Reply& reply) override {
+    const bool rpc = request.kind == Request::Kind::Rpc;
+    const std::string& text = request.text;
+    std::unique_lock<std::mutex> lock(state_.mutex);
     if (!rpc) {
       if (auto known = state_.languageTexts.find(text); known != state_.languageTexts.end()) {
         reply = known->second;
         return true;
       }
     }
-    for (Rule& rule : state_.rules) {
+    // Rules are only ever appended, so an index stays valid while an
+    // answer runs unlocked.
+    for (size_t index = 0; index < state_.rules.size(); ++index) {
+      Rule& rule = state_.rules[index];
       if (rule.rpc != rpc || rule.remaining == 0) continue;
+      if (rule.answer) {
+        Answer answer = rule.answer;
+        lock.unlock();
+        std::optional<Reply> answered = answer(request);
+        lock.lock();
+        if (!answered) continue;
+        reply = std::move(*answered);
+        return true;
+      }
       bool match = rule.pattern ? std::regex_search(text, rule.regex)
                                 : (rpc ? Lower(rule.text) == Lower(text) : rule.text == text);
       if (!match) continue;
@@ -101,6 +116,14 @@ void AddRule(Server::State& state, bool rpc, bool pattern, const std::string& te
   if (pattern) rule.regex = std::regex(text, rpc ? std::regex::icase : std::regex::ECMAScript);
   rule.reply = std::move(reply);
   rule.remaining = times;
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.rules.push_back(std::move(rule));
+}
+
+void AddAnswer(Server::State& state, bool rpc, Answer answer) {
+  Rule rule;
+  rule.rpc = rpc;
+  rule.answer = std::move(answer);
   std::lock_guard<std::mutex> lock(state.mutex);
   state.rules.push_back(std::move(rule));
 }
@@ -197,6 +220,9 @@ void Server::OnRpc(const std::string& name, Reply reply, int times) {
 void Server::OnRpcPattern(const std::string& regex, Reply reply, int times) {
   AddRule(*state_, true, true, regex, std::move(reply), times);
 }
+
+void Server::OnLanguageAnswer(Answer answer) { AddAnswer(*state_, false, std::move(answer)); }
+void Server::OnRpcAnswer(Answer answer) { AddAnswer(*state_, true, std::move(answer)); }
 
 void Server::OnLanguageTexts(std::unordered_map<std::string, Reply> replies) {
   std::lock_guard<std::mutex> lock(state_->mutex);

@@ -190,13 +190,15 @@ class Session {
     return writer_.Finish();
   }
 
-  void Record(Request::Kind kind, const std::string& text, std::vector<Parameter> parameters = {}) {
+  Request Record(Request::Kind kind, const std::string& text, std::vector<Parameter> parameters = {}) {
     Request request;
     request.kind = kind;
     request.connection = connection_;
     request.text = text;
     request.parameters = std::move(parameters);
+    request.database = database_;
     host_.Record(request);
+    return request;
   }
 
   bool Normal(const std::string& body) {
@@ -251,17 +253,17 @@ class Session {
       writer_.Done(kTokenDone, 0, 0);
       return writer_.Finish();
     }
-    Record(Request::Kind::Rpc, rpcName, parameters);
+    const Request request = Record(Request::Kind::Rpc, rpcName, parameters);
     Reply reply;
-    if (!host_.Find(true, rpcName, reply))
+    if (!host_.Find(request, reply))
       reply.Fail({2812, 62, 16, "Stored procedure '" + rpcName + "' not found.", 1});
     return Play(reply, true);
   }
 
   bool Language(const std::string& text) {
-    Record(Request::Kind::Language, text);
+    const Request request = Record(Request::Kind::Language, text);
     Reply reply;
-    if (!host_.Find(false, text, reply)) reply = BuiltIn(text);
+    if (!host_.Find(request, reply)) reply = BuiltIn(text);
     return Play(reply, false);
   }
 

@@ -16,8 +16,9 @@ class SessionHost {
   virtual bool CheckLogin(const std::string& user, const std::string& password) = 0;
   virtual bool HasDatabase(const std::string& name) = 0;
   virtual void Record(const Request& request) = 0;
-  // The reply of the first rule matching a language text or an RPC name.
-  virtual bool Find(bool rpc, const std::string& text, Reply& reply) = 0;
+  // The reply of the first rule matching a language request's text or an
+  // RPC's name.
+  virtual bool Find(const Request& request, Reply& reply) = 0;
 };
 
 // Serves the connection until it ends.

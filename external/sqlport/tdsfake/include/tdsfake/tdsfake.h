@@ -7,6 +7,7 @@
 #include <tdsfake/tdsfake_export.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,7 +110,14 @@ struct Request {
   // Login only; the password itself is never recorded.
   std::string host, application;
   bool loginAccepted = false;
+  // The connection's current database when the request came.
+  std::string database;
 };
+
+// A rule answered by the test: the reply to a request, or nothing to let
+// the following rules try. Called on the connection's own thread, without
+// the server's lock, so it may use the server's other functions.
+using Answer = std::function<std::optional<Reply>(const Request& request)>;
 
 class TDSFAKE_EXPORT Server {
  public:
@@ -135,6 +143,9 @@ class TDSFAKE_EXPORT Server {
   void OnLanguagePattern(const std::string& regex, Reply reply, int times = -1);
   void OnRpc(const std::string& name, Reply reply, int times = -1);
   void OnRpcPattern(const std::string& regex, Reply reply, int times = -1);
+  // Rules answered by `answer`, tried in order with the others.
+  void OnLanguageAnswer(Answer answer);
+  void OnRpcAnswer(Answer answer);
   // Language texts answered by one look-up before the rules are tried: a
   // text of the table gets its reply each time it comes.
   void OnLanguageTexts(std::unordered_map<std::string, Reply> replies);
