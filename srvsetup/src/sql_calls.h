@@ -19,6 +19,9 @@ struct SqlCalls {
   int (*endRequest)(DBPROCESS*) = &::dbendrequest;
   int (*scanf)(DBPROCESS*, int*, const char*, ...) = &::dbscanf;
   int (*useDb)(DBPROCESS*, const char*, int) = &::dbusedb;
+  int (*setIdleCallback)(DBPROCESS*, DBIDLECALLBACK, int, int) = &::dbsetidlecallback;
+  int (*callProc)(DBPROCESS*, const char*, ...) = &::dbcallproc;
+  int (*endProc)(DBPROCESS*, void*, int, ...) = &::dbendproc;
 };
 
 // The table every part of the program calls through.

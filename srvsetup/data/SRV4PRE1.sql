@@ -1,0 +1,3 @@
+/* Before the first reference procedures: a checkpoint of the database. */
+checkpoint
+go

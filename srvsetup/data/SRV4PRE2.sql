@@ -1,0 +1,3 @@
+/* Before the second reference procedures: a checkpoint of the database. */
+checkpoint
+go
