@@ -8,6 +8,7 @@ namespace srvsetup {
 
 struct SqlCalls {
   int (*initOpenClient)(int, int) = &::dbinitopenclient;
+  int (*getOpenClientType)(char*, HMODULE*, int, int) = &::dbgetopenclienttype;
   int (*getFirstServer)(char*, int*, int, char*) = &::dbgetfirstserver;
   int (*getNextServer)(char*) = &::dbgetnextserver;
   int (*setCallbackHandlers)(DBERRHANDLER, DBMSGHANDLER, int, int) = &::dbsetcallbackhandlers;
