@@ -10,49 +10,60 @@
 namespace heapkeep {
 
 // Blocks up to kLargestPooled bytes are carved from chunks of their handler,
-// in size classes of kGranule bytes; larger ones are allocated on their own.
+// in slots of whole granules: the block's header, then its data, which keep
+// the granule's alignment. Larger blocks are allocated on their own.
 constexpr size_t kGranule = 16;
 constexpr size_t kLargestPooled = 512;
-constexpr size_t kSizeClasses = kLargestPooled / kGranule + 1;
 // Chunks are aligned to their size, so a block's chunk is its address masked.
 constexpr size_t kChunkBytes = 16 * 1024;
 
-// The header of a pooled block: its tag and one packed word holding the
-// block's state, its exact size and its serial number in the handler.
+// The header of a pooled block: one packed word holding the block's state,
+// its exact size, its tag's number in the handler and its serial number.
 struct BlockHeader {
-  const char* tag;
   uint64_t word;
 };
-static_assert(sizeof(BlockHeader) == kGranule);
+static_assert(sizeof(BlockHeader) == kGranule / 2);
 
 constexpr unsigned kStateBits = 12;
 constexpr unsigned kSizeBits = 10;
+constexpr unsigned kTagBits = 10;
+constexpr unsigned kSerialShift = kStateBits + kSizeBits + kTagBits;
 constexpr uint64_t kStateMask = (uint64_t{1} << kStateBits) - 1;
 constexpr uint64_t kSizeMask = (uint64_t{1} << kSizeBits) - 1;
+constexpr uint64_t kTagMask = (uint64_t{1} << kTagBits) - 1;
 constexpr uint64_t kLive = 0xa5cu;
 constexpr uint64_t kFree = 0x3f1u;
 static_assert(kLargestPooled <= kSizeMask);
+// Tags a handler numbers; blocks of further tags are allocated on their own.
+constexpr size_t kMostTags = kTagMask + 1;
 
 inline uint64_t StateOf(const BlockHeader* header) { return header->word & kStateMask; }
 inline size_t SizeOf(const BlockHeader* header) { return (header->word >> kStateBits) & kSizeMask; }
-inline uint64_t SerialOf(const BlockHeader* header) { return header->word >> (kStateBits + kSizeBits); }
-inline uint64_t PackLive(size_t size, uint64_t serial) {
-  return serial << (kStateBits + kSizeBits) | uint64_t{size} << kStateBits | kLive;
+inline size_t TagOf(const BlockHeader* header) {
+  return (header->word >> (kStateBits + kSizeBits)) & kTagMask;
 }
-// Serials as the headers keep them: they wrap after 2^42 blocks of a handler.
-inline uint64_t KeptSerial(uint64_t serial) { return serial & (~uint64_t{0} >> (kStateBits + kSizeBits)); }
-// A size's class: the number of granules of its data, at least one so that a
-// freed block can hold its free-list link.
-inline size_t SizeClass(size_t size) { return size == 0 ? 1 : (size + kGranule - 1) / kGranule; }
+inline uint64_t SerialOf(const BlockHeader* header) { return header->word >> kSerialShift; }
+// Serials as the headers keep them: they wrap after 2^32 blocks of a handler.
+inline uint64_t KeptSerial(uint64_t serial) { return serial & (~uint64_t{0} >> kSerialShift); }
+inline uint64_t PackLive(size_t size, size_t tag, uint64_t serial) {
+  return KeptSerial(serial) << kSerialShift | uint64_t{tag} << (kStateBits + kSizeBits) |
+         uint64_t{size} << kStateBits | kLive;
+}
+// A size's class: the granules of its slot, header included; a freed block's
+// data always hold its free-list link.
+inline size_t SizeClass(size_t size) { return (size + sizeof(BlockHeader) + kGranule - 1) / kGranule; }
+constexpr size_t kSizeClasses = (kLargestPooled + sizeof(BlockHeader) + kGranule - 1) / kGranule + 1;
 
-// The start of a chunk; its blocks follow it, up to `used`.
-struct alignas(kGranule) Chunk {
+// The start of a chunk; its slots follow it, up to `used`.
+struct Chunk {
   char* used;
 };
+static_assert(sizeof(Chunk) == sizeof(BlockHeader));
 
 inline Chunk* ChunkOf(const void* data) {
   return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(data) & ~(uintptr_t{kChunkBytes} - 1));
 }
+// The first slot's header, just after the chunk's own.
 inline char* FirstBlockOf(Chunk* chunk) { return reinterpret_cast<char*>(chunk + 1); }
 
 // The header of a block allocated on its own.
@@ -76,6 +87,9 @@ struct Handler {
   std::vector<Chunk*> chunks;  // every chunk of the handler, by address
   std::unordered_set<LargeHeader*> large;
   FreeBlock* freeBlocks[kSizeClasses] = {};  // freed pooled blocks by size class
+  std::vector<const char*> tags{nullptr};    // the tags of pooled blocks by number
+  size_t lastTag = 0;                        // the number of the tag last given
+  Chunk* lastFreedFrom = nullptr;            // a chunk known to be the handler's
 };
 
 // The handler of a number, or null when it is not live.

@@ -44,7 +44,7 @@ BlockHeader* TakePooled(Handler& handler, size_t sizeClass) {
     handler.freeBlocks[sizeClass] = block->next;
     return HeaderOf(block);
   }
-  size_t bytes = sizeof(BlockHeader) + sizeClass * kGranule;
+  size_t bytes = sizeClass * kGranule;
   Chunk* chunk = handler.current;
   if (chunk == nullptr ||
       static_cast<size_t>(reinterpret_cast<char*>(chunk) + kChunkBytes - chunk->used) < bytes) {
@@ -56,11 +56,23 @@ BlockHeader* TakePooled(Handler& handler, size_t sizeClass) {
   return header;
 }
 
-void* AllocPooled(Handler& handler, size_t size, const char* tag) {
+// The number of a tag in the handler, or kMostTags when the handler has no
+// room for another.
+size_t TagNumber(Handler& handler, const char* tag) {
+  if (handler.tags[handler.lastTag] == tag) return handler.lastTag;
+  auto found = std::find(handler.tags.begin(), handler.tags.end(), tag);
+  if (found == handler.tags.end()) {
+    if (handler.tags.size() == kMostTags) return kMostTags;
+    found = handler.tags.insert(found, tag);
+  }
+  handler.lastTag = static_cast<size_t>(found - handler.tags.begin());
+  return handler.lastTag;
+}
+
+void* AllocPooled(Handler& handler, size_t size, size_t tag) {
   BlockHeader* header = TakePooled(handler, SizeClass(size));
   if (header == nullptr) return nullptr;
-  header->tag = tag;
-  header->word = PackLive(size, handler.nextSerial++);
+  header->word = PackLive(size, tag, handler.nextSerial++);
   std::memset(DataOf(header), 0, size);
   return DataOf(header);
 }
@@ -84,7 +96,7 @@ void* AllocLarge(Handler& handler, size_t size, const char* tag) {
 // chunk, or null when no such block is there.
 BlockHeader* LivePooled(Chunk* chunk, void* block) {
   auto* data = static_cast<char*>(block);
-  char* first = FirstBlockOf(chunk) + sizeof(BlockHeader);
+  char* first = FirstBlockOf(chunk) + sizeof(BlockHeader);  // the first slot's data
   if (data < first || data >= chunk->used || (data - first) % kGranule != 0) return nullptr;
   BlockHeader* header = HeaderOf(block);
   return StateOf(header) == kLive ? header : nullptr;
@@ -99,7 +111,8 @@ Handler* FindHandler(int32_t number) {
 }
 
 bool HoldsChunk(const Handler& handler, Chunk* chunk) {
-  return chunk == handler.current || std::binary_search(handler.chunks.begin(), handler.chunks.end(), chunk);
+  return chunk == handler.current || chunk == handler.lastFreedFrom ||
+         std::binary_search(handler.chunks.begin(), handler.chunks.end(), chunk);
 }
 
 void FailAllocationsForTesting(int count) { g_failAllocations = count; }
@@ -136,7 +149,16 @@ void* HeapKeepDLL_BytesAlloc(int32_t number, size_t size, uint32_t flags, const 
     --g_failAllocations;
     return nullptr;
   }
-  void* block = size <= kLargestPooled ? AllocPooled(*handler, size, tag) : AllocLarge(*handler, size, tag);
+  size_t tagNumber = kMostTags;
+  if (size <= kLargestPooled) {
+    try {
+      tagNumber = TagNumber(*handler, tag);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  void* block =
+      tagNumber < kMostTags ? AllocPooled(*handler, size, tagNumber) : AllocLarge(*handler, size, tag);
   if (block == nullptr) return nullptr;
   ++handler->balance;
   handler->bytes += size;
@@ -150,6 +172,7 @@ int32_t HeapKeepDLL_BytesFree(int32_t number, void* block, uint32_t, const char*
   if (HoldsChunk(*handler, chunk)) {
     BlockHeader* header = LivePooled(chunk, block);
     if (header == nullptr) return 0;
+    handler->lastFreedFrom = chunk;
     size_t size = SizeOf(header);
     header->word = (header->word & ~kStateMask) | kFree;
     auto* freed = static_cast<FreeBlock*>(block);

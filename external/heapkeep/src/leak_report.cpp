@@ -28,9 +28,9 @@ std::vector<LiveBlock> LiveBlocksOf(const Handler& handler) {
     for (char* at = FirstBlockOf(chunk); at < chunk->used;) {
       auto* header = reinterpret_cast<BlockHeader*>(at);
       if (StateOf(header) == kLive)
-        blocks.push_back({SerialOf(header), SizeOf(header), header->tag,
+        blocks.push_back({SerialOf(header), SizeOf(header), handler.tags[TagOf(header)],
                           static_cast<const unsigned char*>(DataOf(header))});
-      at += sizeof(BlockHeader) + SizeClass(SizeOf(header)) * kGranule;
+      at += SizeClass(SizeOf(header)) * kGranule;
     }
   }
   for (LargeHeader* header : handler.large)

@@ -102,6 +102,39 @@ TEST(HeapKeepTest, LeakReportListsLiveBlocksOldestFirst) {
   EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
 }
 
+TEST(HeapKeepTest, BlocksOfEverySizeAreAlignedAndApart) {
+  int32_t h = HeapKeepDLL_AllocMemoryHandler(32);
+  std::vector<unsigned char*> blocks;
+  for (size_t size = 0; size <= 600; ++size) {
+    auto* block = static_cast<unsigned char*>(HeapKeepDLL_BytesAlloc(h, size, 0, "sized"));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
+    std::memset(block, static_cast<int>(size & 0xff), size);
+    blocks.push_back(block);
+  }
+  for (size_t size = 0; size < blocks.size(); ++size) {
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(blocks[size][i], size & 0xff) << size << " byte " << i;
+  }
+  EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
+}
+
+TEST(HeapKeepTest, LeakReportNamesEveryTagWhenTagsAreMany) {
+  int32_t h = HeapKeepDLL_AllocMemoryHandler(32);
+  std::vector<std::string> tags;
+  for (int i = 0; i < 1100; ++i) tags.push_back("tag" + std::to_string(i));
+  for (const std::string& tag : tags) ASSERT_NE(HeapKeepDLL_BytesAlloc(h, 4, 0, tag.c_str()), nullptr);
+  ASSERT_EQ(HeapKeepDLL_ReportCheks(h, "many_tags.txt"), 1);
+  std::istringstream report(ReadFile("many_tags.txt"));
+  std::string line;
+  std::getline(report, line);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    ASSERT_TRUE(std::getline(report, line));
+    EXPECT_EQ(line, "block " + std::to_string(i + 1) + ": 4 bytes, tag \"" + tags[i] +
+                        "\", data 00 00 00 00 |....|");
+  }
+  EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
+}
+
 // Blocks of every kind (empty, pooled, large) spread over several chunks.
 class HeapKeepManyBlocksTest : public ::testing::Test {
  protected:
