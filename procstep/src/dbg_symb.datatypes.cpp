@@ -74,6 +74,17 @@ int32_t QVdbg_GetSymbolCharLength(sQVDBG* record, const char* name) {
 
 using namespace procstep;
 
+extern "C" int32_t QVdbg_SetSymbolDatatype(sQVDBG* record, const char* name, char* datatype) {
+  FAULTLOG_MARK_FUNCTION("QVdbg_SetSymbolDatatype()");
+  if (!record) PROCSTEP_RETURN_ERROR(kMsgNullRecord, 0);
+  QVdbg_SelectOutputCallback(record->OutputFnVar);
+  sSYMBdata* data = QVdbg_Symbol_2_Data(record, name);
+  if (!data) FAULTLOG_RETURN(0);
+  if (datatype && record->CaseMap) QVdbg_ApplyMapToTSqlText(datatype, record->TSqlVersion, record->CaseMap);
+  if (!StoreSymbolText(data->Datatype, data->DatatypeSize, datatype, kDatatypeBlock)) FAULTLOG_RETURN(0);
+  FAULTLOG_RETURN(QVdbg_SetSymbolBasicType(record, name, datatype));
+}
+
 extern "C" char* QVdbg_GetSymbolDatatype(sQVDBG* record, const char* name) {
   FAULTLOG_MARK_FUNCTION("QVdbg_GetSymbolDatatype()");
   if (!record) PROCSTEP_RETURN_ERROR(kMsgNullRecord, QVdbg_HPSTR_ERROR());

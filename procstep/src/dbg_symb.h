@@ -169,6 +169,10 @@ int32_t QVdbg_SetParamValueByNumber(sQVDBG* record, int32_t position, char* valu
 // 1 for a user datatype, 0 for a system one, -1 for a bad argument, -2 for
 // a T-SQL version outside 1 to 5.
 int32_t QVdbg_IsDatatypeAnUDT(sQVDBG* record, const char* datatype);
+// Stores the basic type derived from the declared datatype (rewritten in
+// place through the case map; a user datatype resolved through the cache or
+// the server): 1, or 0. Three nulls reset the user-datatype cache instead.
+int32_t QVdbg_SetSymbolBasicType(sQVDBG* record, const char* name, char* datatype);
 // The data length last reported for the symbol's char(n) value (-1: none),
 // or -2 on failure.
 int32_t QVdbg_GetSymbolCharLength(sQVDBG* record, const char* name);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "dbg_catalogue.h"
 #include "dbg_curs.h"
 #include "dbg_misc.h"
 #include "dbg_symb.h"
@@ -138,7 +139,12 @@ void DetachProcess() {
     QVdbg_CloseLibrary(nullptr);
   }
   RemoveOwnTrace();
-  if (library.AttachCount > 0 && --library.AttachCount == 0) Retrofit().ResetLib();
+  if (library.AttachCount > 0 && --library.AttachCount == 0) {
+    // The all-null calls only release the catalogue result buffers.
+    QVdbg_Get_TA_ColumnsAndTypes(nullptr, 0, nullptr, nullptr, nullptr);
+    QVdbg_Get_UDTs_SystemDatatypes(nullptr, 0, nullptr, nullptr, nullptr);
+    Retrofit().ResetLib();
+  }
 }
 
 namespace {
@@ -185,6 +191,10 @@ extern "C" int32_t QVdbg_OpenLibrary(OutputCallback* outputFnVar, int32_t trace,
     PROCSTEP_RECORD(kMsgCalleeFailed);
     failed = true;
   }
+  if (QVdbg_SetSymbolBasicType(nullptr, nullptr, nullptr) != 1) {
+    PROCSTEP_RECORD(kMsgUdtCacheCleanup);
+    failed = true;
+  }
   FAULTLOG_RETURN(failed ? 0 : 1);
 }
 
@@ -200,6 +210,10 @@ extern "C" int32_t QVdbg_CloseLibrary(OutputCallback* outputFnVar) {
   QVdbg_R7AvoCleanup_Callback();
   ReleaseRegistry();
   bool failed = false;
+  if (QVdbg_SetSymbolBasicType(nullptr, nullptr, nullptr) != 1) {
+    PROCSTEP_RECORD(kMsgUdtCacheCleanup);
+    failed = true;
+  }
   int number = 1;
   for (int32_t* handler : Handlers()) {
     if (HeapKeepDLL_GoodMemHandlerNo(*handler)) {

@@ -287,10 +287,10 @@ TEST(MessageTableTest, EveryIdHasItsText) {
 }
 
 TEST_F(ReportingTest, AnIdWithoutTextIsRecordedAsABadResource) {
-  PROCSTEP_RECORD(500);
+  PROCSTEP_RECORD(900);
   PROCSTEP_RECORD(-3);
   ASSERT_EQ(OutputRecorder::Lines().size(), 2u);
-  EXPECT_NE(OutputRecorder::Lines()[0].first.find("'<Bad resource ID=500>'"), std::string::npos);
+  EXPECT_NE(OutputRecorder::Lines()[0].first.find("'<Bad resource ID=900>'"), std::string::npos);
   EXPECT_NE(OutputRecorder::Lines()[1].first.find("'<Bad resource ID=-3>'"), std::string::npos);
 }
 

@@ -202,6 +202,9 @@ PROCSTEP_EXPORT int32_t QVdbg_Get_TR_RowCountValue(sQVDBG* record);
 PROCSTEP_EXPORT int32_t QVdbg_SetSymbolPersistencty(sQVDBG* record, const char* name, int32_t persistency);
 
 // ---- datatypes -----------------------------------------------------------------
+// Stores the symbol's declared datatype (null: none), rewritten in place
+// through the record's case map, then its basic type: 1, or 0.
+PROCSTEP_EXPORT int32_t QVdbg_SetSymbolDatatype(sQVDBG* record, const char* name, char* datatype);
 // The symbol's declared datatype, null when none is stored; "<HPSTR_ERROR>"
 // for a null record or a symbol without data.
 PROCSTEP_EXPORT char* QVdbg_GetSymbolDatatype(sQVDBG* record, const char* name);
