@@ -165,7 +165,7 @@ bool RunTemplate(DBPROCESS* connection, int32_t tsqlVersion, const TemplateIds& 
     if (fits) FAULTLOG_RETURN(true);
     if (!ReleaseBuffer(buffer)) FAULTLOG_RETURN(false);
     const size_t next = NextSize(buffer);
-    if (next == 0) PROCSTEP_RETURN_ERROR(kMsgBufferOverflow, false);
+    if (next == 0) PROCSTEP_RETURN_ERROR(kMsgOverflow, false);
     buffer.size = next;
   }
 }
@@ -177,7 +177,7 @@ int ReadColumnRecord(DBPROCESS* connection, char* record) {
   char nulls = 0;
   if (!dbscanf(connection, nullptr, "%s1024%s1024%c%c", name, type, &identity, &nulls)) return 0;
   if (!TrimmedWithin(name, kNameLimit) || !TrimmedWithin(type, kTypeLimit)) {
-    PROCSTEP_RECORD(kMsgBufferOverflow);
+    PROCSTEP_RECORD(kMsgOverflow);
     return -1;
   }
   snprintf(record, kRecordSize, "[%c%c:%.31s:%.127s];", identity ? 'I' : '~', nulls ? 'N' : '~', name, type);
@@ -189,7 +189,7 @@ int ReadDatatypeRecord(DBPROCESS* connection, char* record) {
   char type[kScanSize] = {};
   if (!dbscanf(connection, nullptr, "%s1024%s1024", name, type)) return 0;
   if (!TrimmedWithin(name, kNameLimit) || !TrimmedWithin(type, kTypeLimit)) {
-    PROCSTEP_RECORD(kMsgBufferOverflow);
+    PROCSTEP_RECORD(kMsgOverflow);
     return -1;
   }
   snprintf(record, kRecordSize, "[%.31s=%.127s];", name, type);
@@ -238,7 +238,7 @@ bool QuoteDatatypeList(const char* list, std::string& quoted) {
       quoted += *c;
   }
   quoted += '\'';
-  if (quoted.size() > kQuotedListLimit) PROCSTEP_RETURN_ERROR(kMsgBufferOverflow, false);
+  if (quoted.size() > kQuotedListLimit) PROCSTEP_RETURN_ERROR(kMsgOverflow, false);
   FAULTLOG_RETURN(true);
 }
 

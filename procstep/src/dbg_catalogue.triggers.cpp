@@ -95,7 +95,7 @@ int32_t ReadTriggers(DBPROCESS* connection, const char* database, const char* ow
   if (dbisdead(connection)) PROCSTEP_RETURN_ERROR(kMsgBadConnection, -3);
   *tableId = id;
   std::string query;
-  if (!BuildTriggerQuery(id, query)) PROCSTEP_RETURN_ERROR(kMsgBufferOverflow, -3);
+  if (!BuildTriggerQuery(id, query)) PROCSTEP_RETURN_ERROR(kMsgOverflow, -3);
   if (dbcmd(connection, query.c_str()) != 1 || dbsqlexec(connection) != 1)
     PROCSTEP_RETURN_ERROR(kMsgRequestFailed, -3);
   char pair[kScanSize] = {};
@@ -108,11 +108,11 @@ int32_t ReadTriggers(DBPROCESS* connection, const char* database, const char* ow
     _hstrrtrim(pair);
     _hstrrtrim(name);
     if (strlen(pair) > kPairLimit || strlen(name) > kTriggerNameLimit)
-      PROCSTEP_RETURN_ERROR(kMsgBufferOverflow, -3);
+      PROCSTEP_RETURN_ERROR(kMsgOverflow, -3);
     if (!strchr(pair, '/')) PROCSTEP_RETURN_ERROR(kMsgCalleeFailed, -3);
     const std::string record =
         std::string("[") + database + ".." + name + "/(" + OperationLetters(mask & 15) + ")]";
-    if (used + record.size() >= kTriggerListSize) PROCSTEP_RETURN_ERROR(kMsgBufferOverflow, -3);
+    if (used + record.size() >= kTriggerListSize) PROCSTEP_RETURN_ERROR(kMsgOverflow, -3);
     memcpy(out + used, record.c_str(), record.size() + 1);
     used += record.size();
   }

@@ -30,7 +30,6 @@ enum Message : int {
   kMsgNotGlobalName = 20,
   kMsgNoMemory = 21,
   kMsgFreeFailed = 22,
-  kMsgBufferOverflow = 23,
   kMsgNullRecord = 33,
   kMsgNoRamHandler = 34,
   kMsgRamHandlerRelease = 35,
