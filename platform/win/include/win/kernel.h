@@ -179,6 +179,8 @@ WINKERNEL_EXPORT const char* FindString(HINSTANCE module, UINT id);
 using MessageBoxHook = int (*)(void* context, HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 // Installs a hook (NULL removes it); returns the previous one.
 WINKERNEL_EXPORT MessageBoxHook SetMessageBoxHook(MessageBoxHook hook, void* context);
+// Number of MessageBeep calls since the process started.
+WINKERNEL_EXPORT int MessageBeepsForTesting();
 // The default button of a box with these flags.
 WINKERNEL_EXPORT int DefaultMessageBoxButton(UINT flags);
 // Shows a box for real when windows show on a display; returns the button

@@ -3,12 +3,14 @@
 // answered with the default button.
 #include <win/kernel.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 win::MessageBoxHook hook = nullptr;
 void* hookContext = nullptr;
 win::MessageBoxPresenter presenter = nullptr;
+std::atomic<int> beeps{0};
 }  // namespace
 
 namespace win {
@@ -53,4 +55,9 @@ extern "C" int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   return win::DefaultMessageBoxButton(flags);
 }
 
-extern "C" BOOL MessageBeep(UINT) { return TRUE; }
+extern "C" BOOL MessageBeep(UINT) {
+  beeps.fetch_add(1, std::memory_order_relaxed);
+  return TRUE;
+}
+
+int win::MessageBeepsForTesting() { return beeps.load(std::memory_order_relaxed); }
