@@ -1,0 +1,10 @@
+// The diagram-editing library in one include.
+#pragma once
+
+#include <diagkit/absolute_graph.h>
+#include <diagkit/base_app.h>
+#include <diagkit/base_graph.h>
+#include <diagkit/def_pos.h>
+#include <diagkit/graph_list.h>
+#include <diagkit/relative_graph.h>
+#include <diagkit/square_relative_graph.h>

@@ -1,0 +1,144 @@
+// CGraphList, the diagram of one document (its objects in drawing order,
+// the shared editing state, grid, page layout and default drawing objects),
+// and CGraphContext, the state of one view of it (window, zoom, scroll
+// origin, selection and working mode). Every diagram operation that
+// concerns a view takes that view's context first.
+#pragma once
+
+#include <diagkit/def_pos.h>
+#include <diagkit/diagkit_export.h>
+#include <mfc/collections.h>
+#include <mfc/dc.h>
+#include <mfc/object.h>
+#include <win/gdi.h>
+#include <win/types.h>
+
+#include <cstdint>
+
+class CBaseGraph;
+class CGraphList;
+class CGrBaseDoc;
+
+// Working modes of SetWorkingMode.
+constexpr unsigned kModeSelect = 1;
+constexpr unsigned kModeNewObject = 2;
+constexpr unsigned kModeLink = 3;
+constexpr unsigned kModeAttach = 4;
+constexpr unsigned kModeZoomRect = 5;
+
+// Zoom limits of a view, per mille.
+constexpr unsigned kMinZoom = 20;
+constexpr unsigned kMaxZoom = 5000;
+
+class DIAGKIT_EXPORT CGraphContext : public CObject {
+ public:
+  // Zoom 1000, page boundaries and page map shown, scroll steps 1.
+  CGraphContext();
+  CGraphContext(const CGraphContext&) = delete;
+  CGraphContext& operator=(const CGraphContext&) = delete;
+  // Frees the two lists, not the objects.
+  ~CGraphContext() override;
+  // Records the view's window and the diagram it shows.
+  void InitGraphContext(HWND window, CGraphList* graphList);
+
+  CGraphList* m_pGraphList;
+  CPtrList m_SelectList;
+  CPtrList m_MovingList;
+  HWND m_hWnd;
+  int m_nXOrigin;
+  int m_nYOrigin;
+  unsigned m_nZoom;
+  int m_bTool;
+  int m_bLinkTool;
+  int m_bAttachTool;
+  int m_bZoomRect;
+  int m_bShowPages;
+  int m_bShowGrid;
+  int m_bPageMap;
+  int m_bRefresh;
+  RECT m_RefreshRect;
+  int m_nMaxScrollStep;
+  int m_nScrollStep;
+};
+
+class DIAGKIT_EXPORT CGraphList : public CObject {
+ public:
+  // An empty diagram with the printer's page size and the default font,
+  // pen and brush from the drawing cache.
+  CGraphList();
+  CGraphList(const CGraphList&) = delete;
+  CGraphList& operator=(const CGraphList&) = delete;
+  // Detaches and deletes every object in list order.
+  ~CGraphList() override;
+
+  // Sets the redraw-overlapped and square-overlap flags.
+  void SetFlags(int redrawOverlapped, int squareOverlap);
+  // Sets the context's tool flags for a working mode (others: plain selection).
+  void SetWorkingMode(CGraphContext* context, unsigned mode);
+  // Sets the context's largest line-scroll step, kept in 1 .. 12.
+  void SetScrollSpeed(CGraphContext* context, int speed);
+  // Takes the page size from the application's paper size.
+  void GetPrinterFormat();
+
+  // 1 when the object is in the context's selection.
+  int IsObjectSelected(CGraphContext* context, CBaseGraph* object);
+  // Mode 0 deselects, 1 selects and extends the moving list, 2 only adds to
+  // the selection; toggles the object's handles on `dc`.
+  void SelectGraphObject(CGraphContext* context, CDC* dc, CBaseGraph* object, int mode);
+  // Toggles off every selected object's handles and empties both lists.
+  void FreeSelectList(CGraphContext* context, CDC* dc);
+  // Selects every object that is neither a link nor attached.
+  void SelectAllObjects(CGraphContext* context);
+  // Rebuilds the moving list from the selection and its dependants.
+  void BuildListOfObjectsToMove(CGraphContext* context);
+  // Orders the moving list so that each object follows those it depends on.
+  void EnsureMovingOrder(CGraphContext* context);
+  // The union of the moving objects' rectangles; all 0 when none moves.
+  void GetSelectionRect(CGraphContext* context, RECT* rect);
+  // Renumbers the other instances of an object about to be deleted; the
+  // objects changed join `touched`. 1 when an order changed.
+  int RemoveDuplicatedObject(CBaseGraph* object, CPtrList* touched);
+  // Remembers the one selected object as caret owner and hides its caret.
+  void DoHideCaret(CGraphContext* context);
+  // Shows the caret owner's caret again while it is in the diagram.
+  void DoShowCaret(CGraphContext* context);
+  // Drops from the selection objects no longer in the diagram.
+  void EnsureSelectList(CGraphContext* context);
+
+  CGrBaseDoc* m_pDocument;
+  uint32_t m_nNextObjectID;
+  CPtrList m_ObjectList;
+  int m_nDragState;
+  int m_nCurrentOperation;
+  unsigned m_nResizeHandle;
+  POINT m_StartPoint;
+  POINT m_PrevPoint;
+  POINT m_CurrentPoint;
+  int m_nPageWidth;
+  int m_nPageHeight;
+  int m_nFirstPageColumn;
+  int m_nEndPageColumn;
+  int m_nFirstPageRow;
+  int m_nEndPageRow;
+  int m_bPrinting;
+  int m_bSeveralPages;
+  int m_nPagesPerSheet;
+  int m_nGridStep;
+  int m_nUndoGroups;
+  CPtrList m_UndoList;
+  int m_nRedoMarker;
+  CPtrList m_RedoList;
+  CBaseGraph* m_pHilitedObject;
+  CDefPos m_LinkStartPos;
+  CBaseGraph* m_pLinkTarget;
+  CDefPos m_LinkEndPos;
+  CBaseGraph* m_pCaretOwner;
+  int m_bRedrawOverlapped;
+  int m_bSquareOverlap;
+  HFONT* m_pDefaultFont;
+  HBRUSH m_hDefaultBrush;
+  HPEN m_hDefaultPen;
+  COLORREF m_DefaultTextColor;
+  COLORREF m_DefaultBkColor;
+  DWORD m_nLastScrollTick;
+};
