@@ -46,6 +46,24 @@ bool SimpleSegmentInRect(POINT a, POINT b, const RECT& r) {
   return false;
 }
 
+SegmentMove MoveOfSegment(const std::vector<POINT>& route, int k) {
+  const POINT s = route[k], e = route[k + 1];
+  if (s.x != e.x || s.y != e.y) return s.x == e.x ? SegmentMove::kAcrossX : SegmentMove::kAcrossY;
+  // A neighbour stays straight when it is zero-length or runs along the move.
+  bool alongX = true, alongY = true;
+  auto neighbour = [&](POINT a, POINT b) {
+    if (a.x == b.x && a.y == b.y) return;
+    if (a.y != b.y) alongX = false;
+    if (a.x != b.x) alongY = false;
+  };
+  // The end points follow their corners: only inner neighbours count.
+  if (k >= 2) neighbour(route[k - 1], s);
+  if (k + 2 < static_cast<int>(route.size()) - 1) neighbour(e, route[k + 2]);
+  if (alongX) return SegmentMove::kAcrossX;
+  if (alongY) return SegmentMove::kAcrossY;
+  return SegmentMove::kNone;
+}
+
 void RemoveAllOf(CPtrList& list, void* item) {
   for (POSITION pos = list.Find(item); pos; pos = list.Find(item)) list.RemoveAt(pos);
 }

@@ -30,6 +30,14 @@ inline bool NearPoint(POINT a, POINT p) {
 // An axis-parallel segment meets the rectangle, bounds inclusive.
 bool SimpleSegmentInRect(POINT a, POINT b, const RECT& r);
 
+// How segment k of a right-angled route moves when dragged.
+enum class SegmentMove { kAcrossX, kAcrossY, kNone };
+// A vertical segment moves along x, a horizontal one along y. A zero-length
+// segment (a split not pulled out yet) moves the way that keeps both its
+// neighbours horizontal or vertical, along x when both ways do, and not at
+// all when neither does.
+SegmentMove MoveOfSegment(const std::vector<POINT>& route, int k);
+
 // Removes every occurrence of the pointer from the list.
 void RemoveAllOf(CPtrList& list, void* item);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "link_route.h"
 
@@ -58,20 +59,40 @@ void CSquareRelativeGraph::RemoveCorner(int at) {
   --m_nBreakPoints;
 }
 
+bool CSquareRelativeGraph::IsRouteSquare() {
+  const std::vector<POINT> route = diagkit::LinkRoute(this, diagkit::RouteKind::kPath);
+  for (size_t i = 0; i + 1 < route.size(); ++i)
+    if (route[i].x != route[i + 1].x && route[i].y != route[i + 1].y) return false;
+  return true;
+}
+
 void CSquareRelativeGraph::SetSelPos(CGraphContext* context, POINT p, int mode) {
   if (!Square() || !m_pFirstObject || !m_pSecondObject) return CRelativeGraph::SetSelPos(context, p, mode);
   switch (mode) {
     case 1:
       SquarePress(p);
       break;
-    case 2:
+    case 2: {
+      // A drag that would leave a slanted segment (on routes the rules do not
+      // foresee, such as one corner in line with both ends) is undone.
+      const int count = m_nBreakPoints, picked = m_nPicked;
+      POINT corners[kMaxBreakPoints];
+      std::copy(m_BreakPoints, m_BreakPoints + kMaxBreakPoints, corners);
       SquareDrag(context, p);
+      if (!IsRouteSquare()) {
+        m_nBreakPoints = count;
+        m_nPicked = picked;
+        std::copy(corners, corners + kMaxBreakPoints, m_BreakPoints);
+      }
       break;
+    }
     case 3:
       SquareRelease();
+      if (!IsRouteSquare()) SetDefaultShape();
       break;
     case 4:
       SquareObjectsMoved(context, p);
+      if (!IsRouteSquare()) SetDefaultShape();
       break;
     default:
       break;
@@ -92,8 +113,8 @@ void CSquareRelativeGraph::SquarePress(POINT p) {
     const POINT f = GetFirstPoint(), s = GetSecondPoint();
     // The corner the new point is taken from, and the end it keeps its distance from.
     const POINT from = sel == n ? BreakPoint(n) : BreakPoint(sel + 1);
-    const POINT start = sel == 0 ? f : sel == n ? s : BreakPoint(sel);
-    const Axis axis{start.x == from.x};
+    const Axis axis{diagkit::MoveOfSegment(diagkit::LinkRoute(this, diagkit::RouteKind::kPath), sel) !=
+                    diagkit::SegmentMove::kAcrossY};
     POINT split = from;
     axis.Along(split) = axis.Along(p);
     if (sel == 0 || sel == n) {
@@ -118,9 +139,10 @@ void CSquareRelativeGraph::SquareDrag(CGraphContext*, POINT p) {
   const RECT a = RectOf(m_pFirstObject), b = RectOf(m_pSecondObject);
   const int wide = m_nClearance + 5;
   POINT f = GetFirstPoint(), s = GetSecondPoint();
-  POINT start = k == 0 ? f : BreakPoint(k);
-  POINT end = k == n ? s : BreakPoint(k + 1);
-  const Axis axis{start.x == end.x};
+  const diagkit::SegmentMove move =
+      diagkit::MoveOfSegment(diagkit::LinkRoute(this, diagkit::RouteKind::kPath), k);
+  if (move == diagkit::SegmentMove::kNone) return;
+  const Axis axis{move == diagkit::SegmentMove::kAcrossX};
   const int to = axis.Across(p);
   auto outsideWidened = [&](const RECT& r) { return to < axis.Low(r) - wide || to > axis.High(r) + wide; };
   auto farFrom = [&](const RECT& r) { return to <= axis.Low(r) - wide || to >= axis.High(r) + wide; };

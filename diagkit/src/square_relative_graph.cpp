@@ -146,7 +146,7 @@ unsigned CSquareRelativeGraph::GetHitTestCode(CGraphContext* context, POINT p) {
   if (k < 0) return 0;
   if (!m_pGraphList || !m_pGraphList->IsObjectSelected(context, this)) return 1;
   const std::vector<POINT> route = diagkit::LinkRoute(this, diagkit::RouteKind::kPath);
-  return route[k].x == route[k + 1].x ? 9 : 7;
+  return diagkit::MoveOfSegment(route, k) == diagkit::SegmentMove::kAcrossY ? 7 : 9;
 }
 
 void CSquareRelativeGraph::EnsureSquareOk() {

@@ -51,4 +51,5 @@ class DIAGKIT_EXPORT CSquareRelativeGraph : public CRelativeGraph {
   void RemoveCorner(int at);
   int HitSegment(POINT p, int tolerance);
   POINT EndPoint(CBaseGraph* object, POINT toward);
+  bool IsRouteSquare();
 };
