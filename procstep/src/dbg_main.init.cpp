@@ -97,6 +97,9 @@ extern "C" int32_t QVdbg_Init(sQVDBG* record, OutputCallback* outputFnVar, DBPRO
   QVdbg_SelectOutputCallback(outputFnVar);
   FAULTLOG_MARK_FUNCTION("QVdbg_Init()");
   if (!record) PROCSTEP_RETURN_ERROR(kMsgNullRecord, 0);
+  // A record initialised again while its tree is loaded gives the tree up
+  // first: the reset would forget it.
+  if (record == Library().CurrentRecord) QVdbg_R7AvoCleanup_Callback();
   QVdbg_Reset_QVDBG_Fields(record);
   QVdbg_SelectOutputCallback(outputFnVar);
   record->ParseResources = 1;

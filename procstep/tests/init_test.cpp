@@ -4,6 +4,7 @@
 // from.
 #include <gtest/gtest.h>
 #include <heapkeep/heap_keep.h>
+#include <parsecore/tree_builder.h>
 
 #include <algorithm>
 #include <string>
@@ -62,6 +63,26 @@ TEST_F(InitTest, ARecordIsFilledFromItsArguments) {
   EXPECT_STREQ(three->ServerName, "");
   EXPECT_STREQ(three->DatabaseName, "db");
   EXPECT_EQ(UseCount(), 3);
+}
+
+TEST_F(InitTest, ARecordInitialisedAgainWhileLoadedGivesItsTreeUp) {
+  sQVDBG* record = Init(kChild);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+  parsecore::ForgetReleasedParses();
+  const size_t live = parsecore::LiveParses().size();
+  Release(record);
+  initialised_.pop_back();
+  // Released as its exit would, but still the loaded record.
+  texts_.push_back(kChild);
+  ASSERT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+  ASSERT_EQ(QVdbg_Init(record, OutputRecorder::Variable(), connection_, 2, 'P', "proc", 1,
+                       texts_.back().data(), nullptr, 38, nullptr, 0, nullptr),
+            1);
+  initialised_.push_back(record);
+  EXPECT_EQ(Library().CurrentRecord, nullptr);
+  parsecore::ForgetReleasedParses();
+  EXPECT_EQ(parsecore::LiveParses().size(), live - 1);
 }
 
 TEST_F(InitTest, ParentsHandDownTheirIdentity) {
