@@ -18,7 +18,7 @@ set(interface
   QVdbg_SetSymbolValue QVdbg_GetSymbolValue QVdbg_SymbolOwnsItsValue QVdbg_WhatSymbolOwnsTheValue)
 list(APPEND interface
   QVdbg_Init QVdbg_GetParsingSentence QVdbg_R7AvoCleanup_Callback QVdbg_NthInstruction_Callback
-  QVdbg_ParametersAtSPexec_Callback)
+  QVdbg_ParamOrVar_Callback QVdbg_ParametersAtSPexec_Callback)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

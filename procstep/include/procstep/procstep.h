@@ -258,6 +258,8 @@ PROCSTEP_EXPORT int32_t QVdbg_GetParsingSentence(sQVDBG* record, int32_t* state,
 PROCSTEP_EXPORT void QVdbg_R7AvoCleanup_Callback(void);
 // Numbers one instruction node of the loaded tree.
 PROCSTEP_EXPORT int32_t QVdbg_NthInstruction_Callback(TSQL_ELT* element, signed char code);
+// Enters one parameter or local variable declaration as a symbol.
+PROCSTEP_EXPORT int32_t QVdbg_ParamOrVar_Callback(TSQL_ELT* element, signed char code);
 // Marks, stamps or records one argument of an EXECUTE.
 PROCSTEP_EXPORT int32_t QVdbg_ParametersAtSPexec_Callback(TSQL_ELT* element, signed char code);
 
