@@ -37,8 +37,11 @@ void EngineTest::TearDown() {
 void EngineTest::ConnectKind(int kind) {
   AnswerKind(kind);
   AnswerRole(1);
+  const bool accepting = catalogue.AcceptsOthers();
+  catalogue.AcceptOthers(false);  // the kind and role rules come after the catalogue
   connection = ConnectAs("sa", "pw");
   connection->QueryServerKind();
+  catalogue.AcceptOthers(accepting);
   TheSession().current = connection;
   server.ClearRequests();
 }

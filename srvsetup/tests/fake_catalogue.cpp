@@ -41,11 +41,69 @@ const std::regex& Pattern(const char* text) {
 
 void FakeCatalogue::Serve(tdsfake::Server& server) {
   server.OnLanguageAnswer([this](const tdsfake::Request& request) { return Answer(request); });
+  server.OnRpcAnswer([this](const tdsfake::Request& request) { return AnswerProcedure(request); });
+  for (const char* database : {"VUDI", "sybsystemprocs", "QV_bookshop"}) server.AddDatabase(database);
+}
+
+std::optional<Reply> FakeCatalogue::AnswerProcedure(const tdsfake::Request& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (request.text != "VUDI..Ref_ComputeRefTyp") return std::nullopt;
+  if (!request.parameters.empty() && request.parameters[0].value)
+    computed_.push_back(std::stoi(*request.parameters[0].value));
+  return Reply().Status(0);
+}
+
+std::optional<Reply> FakeCatalogue::AnswerInstall(const std::string& text) {
+  std::smatch m;
+  const auto count = [](bool yes) { return Reply().Rows(Integer(yes ? 1 : 0)); };
+  if (text == "if exists (select '' from master..sysdatabases where name = 'VUDI') select 1 else select 0" ||
+      text == "select count(*) from master..sysdatabases where name = 'VUDI'")
+    return count(repository_.database);
+  if (text == "select count(*) from VUDI..sysobjects where name = 'Parms' and type = 'U'")
+    return count(repository_.database && repository_.parms);
+  if (text == "select count(*) from VUDI..Parms where Lib = 'Id' and IntVal > 9999")
+    return count(repository_.highIds);
+  if (text ==
+      "select count(*) from VUDI..syscolumns where id = object_id ( 'VUDI..Ref' ) and name = 'RefTyp'")
+    return count(repository_.refTyp);
+  if (Match(text,
+            Pattern(R"(select count\(\*\) from (\w+)\.\.sysobjects where type = 'P' and name = '(\w+)')"),
+            &m))
+    return count(procedures_[m[1].str()].count(m[2].str()) > 0);
+  if (Match(text, Pattern(R"(sp_addlogin 'VUDI', '.*', 'VUDI')"), &m)) {
+    if (!logins_.insert("VUDI").second) return Reply().Fail({15025, 1, 16, "Login already exists.", 1});
+    return Reply().Done(0);
+  }
+  if (text == "sp_droplogin VUDI") {
+    logins_.erase("VUDI");
+    return Reply().Done(0);
+  }
+  if (text == "select id from sysobjects where name = 'sysusermessages' and type = 'S'")
+    return Reply().Rows(Names(userMessages_ ? std::vector<std::string>{"19"} : std::vector<std::string>{}));
+  if (text == "select name from master..syslanguages where name != 'us_english'")
+    return Reply().Rows(Names(languages_));
+  if (text == "select IdRef from VUDI..Ref") {
+    ResultSet set;
+    set.columns = {{"IdRef", ColumnType::Int}};
+    for (int id : repository_.refIds) set.rows.push_back({std::to_string(id)});
+    return Reply().Rows(set);
+  }
+  if (text == "select count (*) from master..sysdatabases where name = 'QV_bookshop'")
+    return count(bookshopDatabase_);
+  if (text == "drop database VUDI") {
+    if (!repository_.keepOnDrop) {
+      repository_.database = repository_.parms = false;
+      procedures_.erase("VUDI");
+    }
+    return Reply().Done(0);
+  }
+  return std::nullopt;
 }
 
 std::optional<Reply> FakeCatalogue::Answer(const tdsfake::Request& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string& text = request.text;
+  if (auto reply = AnswerInstall(text)) return reply;
   auto& here = procedures_[request.database];
   std::smatch m;
   if (Match(
@@ -115,6 +173,11 @@ void FakeCatalogue::AddProcedure(const std::string& database, const std::string&
   procedures_[database][name] = {text, true};
 }
 
+void FakeCatalogue::RemoveProcedure(const std::string& database, const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  procedures_[database].erase(name);
+}
+
 void FakeCatalogue::KeepOnDrop(const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   undroppable_.insert(name);
@@ -142,7 +205,43 @@ int FakeCatalogue::AllowUpdates() const {
   return allowUpdates_;
 }
 
+void FakeCatalogue::SetRepository(const Repository& repository) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  repository_ = repository;
+}
+
+FakeCatalogue::Repository FakeCatalogue::GetRepository() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return repository_;
+}
+
+std::set<std::string> FakeCatalogue::Logins() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return logins_;
+}
+
+void FakeCatalogue::SetLanguages(const std::vector<std::string>& languages, bool userMessages) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  languages_ = languages;
+  userMessages_ = userMessages;
+}
+
+void FakeCatalogue::SetBookshopDatabase(bool exists) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bookshopDatabase_ = exists;
+}
+
+std::vector<int> FakeCatalogue::ComputedRefs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return computed_;
+}
+
 void FakeCatalogue::AcceptOthers(bool accept) {
   std::lock_guard<std::mutex> lock(mutex_);
   acceptOthers_ = accept;
+}
+
+bool FakeCatalogue::AcceptsOthers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return acceptOthers_;
 }

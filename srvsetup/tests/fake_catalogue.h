@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class FakeCatalogue {
  public:
@@ -26,6 +27,7 @@ class FakeCatalogue {
   std::map<std::string, Procedure> Procedures(const std::string& database) const;
   bool HasProcedure(const std::string& database, const std::string& name) const;
   void AddProcedure(const std::string& database, const std::string& name, const std::string& text);
+  void RemoveProcedure(const std::string& database, const std::string& name);
   // Hiding leaves the text of `name` visible.
   void KeepTextVisible(const std::string& name);
   // Dropping `name` is answered as done but keeps the procedure.
@@ -36,17 +38,44 @@ class FakeCatalogue {
   void SetAllowUpdates(int value);
   int AllowUpdates() const;
 
+  // The repository: database VUDI, its table Parms, the 'Id' value above
+  // 9999, the column Ref.RefTyp and the ids of table Ref.
+  struct Repository {
+    bool database = false, parms = false, highIds = false, refTyp = true;
+    std::vector<int> refIds;
+    bool keepOnDrop = false;  // "drop database VUDI" leaves it
+  };
+  void SetRepository(const Repository& repository);
+  Repository GetRepository() const;
+  // Logins made by sp_addlogin (and not dropped).
+  std::set<std::string> Logins() const;
+  // Languages besides us_english; whether the server keeps user messages.
+  void SetLanguages(const std::vector<std::string>& languages, bool userMessages = true);
+  // Whether database QV_bookshop exists.
+  void SetBookshopDatabase(bool exists);
+  // The ids passed to Ref_ComputeRefTyp.
+  std::vector<int> ComputedRefs() const;
+
   // Requests no rule of the catalogue knows are answered with a done
   // count (a server that accepts every statement).
   void AcceptOthers(bool accept = true);
+  bool AcceptsOthers() const;
 
  private:
   std::optional<tdsfake::Reply> Answer(const tdsfake::Request& request);
+  std::optional<tdsfake::Reply> AnswerInstall(const std::string& text);
+  std::optional<tdsfake::Reply> AnswerProcedure(const tdsfake::Request& request);
 
   mutable std::mutex mutex_;
   std::map<std::string, std::map<std::string, Procedure>> procedures_;
   std::set<std::string> visible_;
   std::set<std::string> undroppable_;
   int allowUpdates_ = 0;
+  Repository repository_;
+  std::set<std::string> logins_;
+  std::vector<std::string> languages_;
+  bool userMessages_ = false;
+  bool bookshopDatabase_ = false;
+  std::vector<int> computed_;
   bool acceptOthers_ = false;
 };
