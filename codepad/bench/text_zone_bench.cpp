@@ -3,58 +3,18 @@
 // end of the text against keys near its start.
 #include <benchmark/benchmark.h>
 #include <codepad/text_zone.h>
-#include <malloc.h>
-#include <unistd.h>
 #include <win/user.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <random>
-#include <sstream>
 #include <string>
+
+#include "bench_text.h"
 
 namespace {
 
-constexpr int kLines = 64000;
-
-// 64,000 lines of 1 to 400 characters of T-SQL-looking text.
-const std::string& TextFile() {
-  static const std::string path = [] {
-    static std::string file = "/tmp/codepad_bench_" + std::to_string(::getpid()) + ".sql";
-    std::atexit([] { std::remove(file.c_str()); });
-    std::mt19937 random(2024);
-    const char* words[] = {"select", "from",    "where",  "and", "@count", "=",   "insert",
-                           "into",   "values",  "(",      ")",   "begin",  "end", "if",
-                           "exec",   "sp_help", "'text'", "42",  "--",     "#tmp"};
-    std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < kLines; ++i) {
-      int length = 1 + static_cast<int>(random() % 400);
-      std::string line;
-      while (static_cast<int>(line.size()) < length) {
-        line += words[random() % 20];
-        line += ' ';
-      }
-      line.resize(length);
-      out << line << "\r\n";
-    }
-    return file;
-  }();
-  return path;
-}
-
-std::string ReadFile() {
-  std::ifstream in(TextFile(), std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-size_t HeapInUse() {
-  struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
+using codepad_bench::HeapInUse;
+using codepad_bench::kLines;
+using codepad_bench::ReadFile;
 
 void BM_ReadFileAndCountLineEnds(benchmark::State& state) {
   for (auto _ : state) {

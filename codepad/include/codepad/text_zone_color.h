@@ -11,6 +11,7 @@
 #include <mfc/collections.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace codepad {
 
@@ -157,4 +158,6 @@ class CODEPAD_EXPORT CTextZoneColor : public CTextZone {
   void ReleaseRuns();
   void ResetAndRedraw(int line, int updateNow);
   bool BuildCandidates();
+
+  std::vector<codepad::ColourRun> m_DrawnRuns;  // the current runs as DrawTextLine hands them on
 };
