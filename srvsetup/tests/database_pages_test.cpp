@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <win/controls.h>
+#include <win/kernel.h>
 #include <win/testing/scripted_dialogs.h>
 
 #include <string>
@@ -208,11 +209,13 @@ TEST_F(DatabasePagesTest, AnExistingRepositoryIsRefused) {
   ConnectKind(65, standard);
   DatabaseCount("VUDI", true, 1);
   boxes.Answer(IDOK);
+  const int beeps = win::MessageBeepsForTesting();
   EXPECT_EQ(RunCreateDb([](HWND page) {
               Click(page, IDOK);
               Click(page, IDCANCEL);
             }),
             IDCANCEL);
+  EXPECT_EQ(win::MessageBeepsForTesting(), beeps);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(
       boxes.boxes()[0].text,
@@ -328,12 +331,14 @@ TEST_F(DatabasePagesTest, AFullSegmentWithoutTheDatabaseFails) {
                                          .Fail({1803, 1, 16, "CREATE DATABASE failed.", 1})}});
   DatabaseCount("VUDI", true, 0);
   boxes.Answer(IDOK);
+  const int beeps = win::MessageBeepsForTesting();
   EXPECT_EQ(RunCreateDb([](HWND page) {
               Click(page, IDOK);
               EXPECT_TRUE(IsWindowVisible(page));
               Click(page, IDCANCEL);
             }),
             IDCANCEL);
+  EXPECT_EQ(win::MessageBeepsForTesting(), beeps + 1);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, kCannotCreate);
   EXPECT_TRUE(boxes.boxes()[0].flags & MB_ICONERROR);
@@ -346,6 +351,7 @@ int RefusedUse(DBPROCESS*, const char*, int) { return 0; }
 TEST_F(DatabasePagesTest, WithoutMasterThePageStays) {
   ConnectKind(65, standard);
   Sql().useDb = &RefusedUse;
+  const int beeps = win::MessageBeepsForTesting();
   boxes.Answer(IDOK);
   EXPECT_EQ(RunCreateDb([](HWND page) {
               Click(page, IDOK);
@@ -355,6 +361,7 @@ TEST_F(DatabasePagesTest, WithoutMasterThePageStays) {
   Sql().useDb = &::dbusedb;
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, "Cannot use database 'master' !");
+  EXPECT_EQ(win::MessageBeepsForTesting(), beeps + 1);
   EXPECT_EQ(Sent(), Texts{kDeviceQuery});
 }
 
