@@ -9,7 +9,7 @@
 #include <win/gdi.h>
 #include <win/user.h>
 
-#include <algorithm>
+#include "editor_layout.h"
 
 IMPLEMENT_DYNAMIC(CEditor, CWnd)
 
@@ -111,23 +111,7 @@ void CEditor::SetFont(CFont* font, BOOL redraw) {
   if (redraw) ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void CEditor::OnSize(UINT, int, int) {
-  HWND hwnd = GetSafeHwnd();
-  if (!hwnd) return;
-  RECT r{};
-  ::GetClientRect(hwnd, &r);
-  ::InflateRect(&r, -3, -3);
-  HDC screen = ::GetDC(nullptr);
-  HGDIOBJ old = m_Zone->GetFont() ? ::SelectObject(screen, m_Zone->GetFont()) : nullptr;
-  TEXTMETRIC tm{};
-  ::GetTextMetrics(screen, &tm);
-  if (old) ::SelectObject(screen, old);
-  ::ReleaseDC(nullptr, screen);
-  int lineHeight = std::max<int>(1, tm.tmHeight);
-  r.bottom = r.top + std::max<LONG>(0, r.bottom - r.top) / lineHeight * lineHeight;
-  m_Zone->SetRect(&r);
-  m_Zone->SetMaxWidth(r.right - r.left - 10);
-}
+void CEditor::OnSize(UINT, int, int) { codepad::LayOutZone(GetSafeHwnd(), m_Zone); }
 
 // Sends (EN_UPDATE) or posts (EN_CHANGE) a notification to the parent.
 void CEditor::Notify(WORD code, bool send) {
