@@ -8,3 +8,5 @@
 #include <diagkit/graph_list.h>
 #include <diagkit/relative_graph.h>
 #include <diagkit/square_relative_graph.h>
+#include <diagkit/text_handler.h>
+#include <diagkit/text_objects.h>
