@@ -99,6 +99,30 @@ TEST_F(SymStoreTest, DeletingTheCurrentElementKeepsTheWalkGoing) {
   EXPECT_EQ(SymStoreDLL_Enumerate_Elements(&cursor, table_, 2), nullptr) << "past the end stays at the end";
 }
 
+// Names deleted in an order unlike their insertion's, then inserted again:
+// at every step each name present is found and each absent one is not.
+TEST_F(SymStoreTest, DeletionsInAnyOrderKeepTheOtherNamesReachable) {
+  constexpr int kNames = 3000;
+  const auto name = [](int i) { return "n" + std::to_string(i); };
+  for (int i = 0; i < kNames; ++i) ASSERT_NE(SymStoreDLL_Symbol_Inserts(name(i).c_str(), table_), nullptr);
+  std::vector<bool> present(kNames, true);
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < kNames; ++k) {
+      const int i = (k * 1103 + round * 17) % kNames;
+      if (present[i] == (round == 0)) {
+        ASSERT_EQ(round == 0 ? SymStoreDLL_Symbol_Deletes(name(i).c_str(), table_) != 0
+                             : SymStoreDLL_Symbol_Inserts(name(i).c_str(), table_) != nullptr,
+                  true)
+            << name(i);
+        present[i] = !present[i];
+      }
+      if (k % 97 != 0) continue;
+      for (int j = 0; j < kNames; ++j)
+        ASSERT_EQ(SymStoreDLL_Symbol_Exists(name(j).c_str(), table_) != nullptr, present[j]) << name(j);
+    }
+  }
+}
+
 TEST_F(SymStoreTest, EmptyTableAndBadArguments) {
   int32_t cursor = -1;
   EXPECT_EQ(SymStoreDLL_Enumerate_Elements(&cursor, table_, 1), nullptr);
