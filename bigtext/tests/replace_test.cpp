@@ -268,3 +268,93 @@ TEST(Replace, MatchesThePlainLoopOnRandomTexts) {
     EXPECT_EQ(actual, expected);
   }
 }
+
+namespace {
+
+// The growing replacement rebuilt into a new string, for texts too long for
+// the plain loop: the same searches, whole-word checks and limit.
+bool RebuildReplace(const std::string& text, const std::string& s1, const std::string& s2, uint32_t maxLen,
+                    Kind kind, std::string& out) {
+  const bool folded = kind == EveryFolded;
+  auto fold = [&](char c) { return folded && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  auto isDelim = [&](char c) { return c == 0 || strchr(" ,", c) != nullptr; };
+  const size_t n = text.size(), m = s1.size();
+  uint64_t running = n;
+  size_t cursor = 0;
+  bool edited = false;  // an occurrence ended at the cursor
+  out.clear();
+  while (cursor < n) {
+    size_t at = std::string::npos;
+    for (size_t i = cursor; i + m <= n && at == std::string::npos; ++i) {
+      bool match = true;
+      for (size_t k = 0; k < m && match; ++k) match = fold(text[i + k]) == fold(s1[k]);
+      if (!match) continue;
+      const bool hasBefore = i > 0 || (edited && i == cursor);
+      const char before = edited && i == cursor ? out.back() : i > 0 ? text[i - 1] : 0;
+      if (kind == Words && ((hasBefore && !isDelim(before)) || !isDelim(text[i + m]))) {
+        i += m - 1;
+        continue;
+      }
+      at = i;
+    }
+    if (at == std::string::npos) break;
+    running += s2.size() - m;
+    if (maxLen != kNoLimit && running > maxLen) {
+      out.append(text, cursor, std::string::npos);
+      return false;
+    }
+    out.append(text, cursor, at - cursor);
+    out += s2;
+    cursor = at + m;
+    edited = true;
+    if (kind == One) break;
+  }
+  out.append(text, cursor, std::string::npos);
+  return true;
+}
+
+}  // namespace
+
+// Long texts with occurrences by the thousand, limits reached far into the
+// text, and a text of three million occurrences.
+TEST(Replace, LongGrowingTextsMatchARebuild) {
+  std::mt19937 random(11);
+  const char alphabet[] = "aAb ,";
+  auto word = [&](size_t minLength, size_t maxLength) {
+    std::string s(minLength + random() % (maxLength - minLength + 1), ' ');
+    for (char& c : s) c = alphabet[random() % (sizeof alphabet - 1)];
+    return s;
+  };
+  struct Case {
+    std::string text, s1, s2;
+    Kind kind;
+    uint32_t maxLen;
+  };
+  std::vector<Case> cases;
+  for (int round = 0; round < 25; ++round) {
+    const Kind kind = static_cast<Kind>(round % 5);
+    std::string text = word(60000, 200000);
+    const std::string s1 = word(1, 3);
+    const std::string s2 = s1 + word(1, 9);
+    const uint32_t maxLen =
+        round % 3 == 0 ? static_cast<uint32_t>(text.size() + random() % (text.size() / 2)) : kNoLimit;
+    cases.push_back({std::move(text), s1, s2, kind, maxLen});
+  }
+  const std::string letters(3000000, 'a');
+  cases.push_back({letters, "a", "abc", Every, kNoLimit});
+  cases.push_back({letters, "a", "abc", Every, 3000000 + 2 * 1700000});
+  cases.push_back({std::string(1500000, 'a') + " a", "a", "bcdefghij", Words, kNoLimit});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("length " + std::to_string(c.text.size()) + " '" + c.s1 + "' -> '" + c.s2 + "' max " +
+                 std::to_string(c.maxLen) + " kind " + std::to_string(c.kind));
+    std::string expected;
+    const bool ok = RebuildReplace(c.text, c.s1, c.s2, c.maxLen, c.kind, expected);
+    std::vector<char> buffer(std::max(expected.size(), c.text.size()) + 16, '#');
+    memcpy(buffer.data(), c.text.c_str(), c.text.size() + 1);
+    char* result = RunReplace(c.kind, buffer.data(), c.s1.c_str(), c.s2.c_str(), c.maxLen);
+    EXPECT_EQ(result, ok ? buffer.data() : nullptr);
+    ASSERT_EQ(strlen(buffer.data()), expected.size());
+    EXPECT_TRUE(memcmp(buffer.data(), expected.data(), expected.size()) == 0);
+    for (size_t i = expected.size() + 1; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << "byte " << i;
+  }
+}
