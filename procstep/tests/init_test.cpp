@@ -330,6 +330,17 @@ TEST_F(InitTest, AChildThatCannotGetItsCellsIsNotInitialised) {
   EXPECT_NE(lines[2].find(std::string("'") + "An error occured while building parameters' list"),
             std::string::npos);
 
+  // A child whose text was mapped gives its map back too.
+  texts_.push_back(kChild);
+  records_.push_back(std::make_unique<sQVDBG>());
+  const size_t blocks = win::LiveGlobalBlocks();
+  EXPECT_EQ(QVdbg_Init(records_.back().get(), OutputRecorder::Variable(), connection_, 2, 'P', "q", 1,
+                       texts_.back().data(), parent, 38, nullptr, 1, nullptr),
+            0);
+  EXPECT_EQ(records_.back()->CaseMap, nullptr);
+  EXPECT_EQ(win::LiveGlobalBlocks(), blocks);
+  TakeLines();
+
   // A parent whose instruction is no EXECUTE although its signature says so.
   parent->NextInstrNo = 1;
   EXPECT_EQ(Init(kChild, 2, 'P', parent), nullptr);

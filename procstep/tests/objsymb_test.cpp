@@ -252,6 +252,18 @@ TEST_F(ObjectSymbolsTest, GivenNamesAndNamesThatAreNoGlobals) {
   EXPECT_EQ(QVdbg_SQL_x_GlobalVariables(record, nullptr), 1);
 }
 
+TEST_F(ObjectSymbolsTest, ADefaultValueThatDoesNotFitTheScratchTextFailsItsDeclaration) {
+  const std::string longValue = "'" + std::string(70000, 'v') + "'";
+  sQVDBG* record =
+      Collected("create procedure p @a int, @b varchar(255) = " + longValue + ", @c int = 3 as return");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(QVdbg_SQL_x_ParamsOrVariables(record), 0);
+  EXPECT_TRUE(Messages({kMsgOverflow}));
+  EXPECT_EQ(QVdbg_GetSymbolValue(record, "@b"), nullptr);
+  EXPECT_EQ(Value(record, "@a"), "NULL");
+  EXPECT_EQ(WorkText()[0], 0);
+}
+
 TEST_F(ObjectSymbolsTest, TheCallbackRefusesWhatIsNoDeclaration) {
   sQVDBG* record = Collected("create procedure p @a int as return");
   ASSERT_TRUE(record);
