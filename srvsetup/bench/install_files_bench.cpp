@@ -90,7 +90,10 @@ void InstallProcedureSetsAndScripts(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    state.PauseTiming();
+    bench.server.ClearRequests();  // the fake's record of requests is no part of the cost
     TheInstallState() = InstallState();
+    state.ResumeTiming();
     if (!RunProcSetFile("SET.DLL") || !RunScriptFile("SCRIPT.DLL")) {
       state.SkipWithError("a file failed");
       return;
@@ -100,7 +103,12 @@ void InstallProcedureSetsAndScripts(benchmark::State& state) {
   state.counters["procedures"] = static_cast<double>(state.range(0));
 }
 
-BENCHMARK(InstallProcedureSetsAndScripts)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(InstallProcedureSetsAndScripts)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(5);
 
 }  // namespace
 

@@ -105,9 +105,9 @@ BOOL CInstallDlg::SystemProcExists(const char* name) {
 
 BOOL CInstallDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  PreparePage(m_hWnd);
+  PreparePage(m_hWnd);  // which shows the page
   RunningPage() = this;
-  if (mode_ == kInstallShown && !resume_) ::ShowWindow(m_hWnd, SW_SHOW);
+  if (mode_ != kInstallShown || resume_) ::ShowWindow(m_hWnd, SW_HIDE);
   if (resume_) {
     if (::MessageBox(m_hWnd,
                      "The last install failed. Do you want that Server Side install try to reinstall ? ",

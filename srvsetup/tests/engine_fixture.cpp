@@ -8,6 +8,7 @@
 #include "install_state.h"
 #include "log_full_dialog.h"
 #include "progress_dialog.h"
+#include "resume_record.h"
 #include "session.h"
 
 using namespace srvsetup;
@@ -23,6 +24,7 @@ void EngineTest::SetUp() {
   TheInstallState() = InstallState();
   TheDumpDecision() = kDumpUndecided;
   TheSession().switchBacks.clear();
+  DeleteResumeRecord();
   catalogue.Serve(server);
 }
 

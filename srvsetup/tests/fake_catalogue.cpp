@@ -220,6 +220,11 @@ std::set<std::string> FakeCatalogue::Logins() const {
   return logins_;
 }
 
+void FakeCatalogue::AddLogin(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  logins_.insert(name);
+}
+
 void FakeCatalogue::SetLanguages(const std::vector<std::string>& languages, bool userMessages) {
   std::lock_guard<std::mutex> lock(mutex_);
   languages_ = languages;

@@ -49,6 +49,7 @@ class FakeCatalogue {
   Repository GetRepository() const;
   // Logins made by sp_addlogin (and not dropped).
   std::set<std::string> Logins() const;
+  void AddLogin(const std::string& name);
   // Languages besides us_english; whether the server keeps user messages.
   void SetLanguages(const std::vector<std::string>& languages, bool userMessages = true);
   // Whether database QV_bookshop exists.

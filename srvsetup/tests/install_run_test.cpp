@@ -406,4 +406,55 @@ TEST_F(InstallTest, AnUpgradeTestsCompatibilityAndComputesTheReferenceTypes) {
   EXPECT_EQ(BoxTexts().back(), "Installation successfully done.");
 }
 
+TEST_F(InstallTest, TheHiddenPageRunsWithEverythingAvailableChosen) {
+  WriteFiles(11);
+  catalogue.SetRepository({true});
+  ConnectKind(11);
+  boxes.AcceptAll();
+  CInstallDlg page(nullptr, kInstallHidden);
+  EXPECT_TRUE(page.CanInstallAnything());
+  EXPECT_TRUE(page.CanInstallBookshop());
+  ASSERT_TRUE(page.Create(kInstallDialog));
+  EXPECT_FALSE(IsWindowVisible(page.GetSafeHwnd()));
+  EXPECT_EQ(RunningInstallPage(), &page);
+  ASSERT_FALSE(page.ranFromRecord());
+  page.RunInstall();
+  EXPECT_TRUE(page.choices().repository && page.choices().bookshop && page.choices().querion &&
+              page.choices().stavemark);
+  EXPECT_FALSE(IsWindowVisible(page.GetSafeHwnd()));
+  EXPECT_EQ(BoxTexts().back(), "A user named VUDI has been created for the Tavrel Repository.");
+  page.DestroyWindow();
+}
+
+TEST_F(InstallTest, NothingToInstallWithoutTheRepositoryOrTheMarkerFiles) {
+  ConnectKind(11);
+  CInstallDlg page(nullptr, kInstallHidden);
+  EXPECT_FALSE(page.CanInstallAnything());
+  EXPECT_FALSE(page.CanInstallBookshop());
+}
+
+TEST_F(InstallTest, TheRepositoryUserIsAddedOnlyWhenTheLoginWasMade) {
+  for (bool loginExists : {false, true}) {
+    SCOPED_TRACE(loginExists);
+    WriteFiles(11);
+    catalogue.SetRepository({true});
+    catalogue.SetBookshopDatabase(true);
+    if (loginExists) catalogue.AddLogin("VUDI");
+    if (!connection) ConnectKind(11);
+    server.ClearRequests();
+    boxes.clear();
+    boxes.AcceptAll();
+    EXPECT_EQ(RunPage(), IDOK);
+    const Texts sent = Sent();
+    const Texts boxTexts = BoxTexts();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "sp_adduser VUDI"), loginExists ? 0 : 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "use QV_bookshop"), loginExists ? 0 : 1);
+    EXPECT_EQ(std::count(boxTexts.begin(), boxTexts.end(),
+                         "A user named VUDI has been created for the Tavrel Repository."),
+              loginExists ? 0 : 1);
+    for (const char* name : {"sp_a_returnalltype", "sp_a_spinfo"})
+      catalogue.RemoveProcedure("sybsystemprocs", name);
+  }
+}
+
 }  // namespace

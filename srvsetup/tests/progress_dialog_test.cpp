@@ -81,6 +81,7 @@ class ProgressDialogTest : public ::testing::Test {
   void SetUp() override {
     win::SetTickCountForTesting(1000);
     TheDumpDecision() = kDumpUndecided;
+    TheSession().safeMode = false;
   }
   void TearDown() override {
     CProgressDlg::Close();
