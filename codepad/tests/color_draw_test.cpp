@@ -7,6 +7,7 @@
 #include <win/user.h>
 
 #include <set>
+#include <vector>
 
 #include "zone_fixture.h"
 
@@ -55,6 +56,15 @@ class ColorDrawing : public ::testing::Test {
     ReleaseDC(host.hwnd, dc);
     return out;
   }
+  // Every pixel of a line's band, row by row.
+  std::vector<COLORREF> Band(int line) {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(host.hwnd);
+    for (int y = line * zone.m_LineHeight; y < (line + 1) * zone.m_LineHeight; ++y)
+      for (int x = 0; x < 400; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(host.hwnd, dc);
+    return out;
+  }
   static bool Has(const std::set<COLORREF>& colours, COLORREF c) { return colours.count(c) != 0; }
 
   HeadlessHost host;
@@ -97,6 +107,24 @@ TEST_F(ColorDrawing, ABookmarkedLineIsGreenWithoutKeywordColours) {
   EXPECT_EQ(Colours(7 * zone.m_CharWidth, 0, 400), (std::set<COLORREF>{codepad::kBookmarkBack}));
   EXPECT_TRUE(Has(Cells(1, 0, 6), kKeyword));
   EXPECT_FALSE(Has(Colours(0, 1, 400), codepad::kBookmarkBack));
+}
+
+// With every syntax colour set to the text colour, a line draws exactly as the plain zone draws it.
+TEST_F(ColorDrawing, InTheTextColourOnlyALineDrawsAsThePlainZone) {
+  const char* text = "select 'x' -- from\tint\r\nnext\r\n";
+  CTextZone& plain = host.zone;
+  plain.SetColors(kInk, kPaper, kSelInk, kSelPaper);
+  for (CTextZone* z : {&plain, static_cast<CTextZone*>(&zone)}) {
+    z->SetText(text);
+    z->SetSelection(0, 0, 4, 9, 0, 0);
+  }
+  for (int i = 1; i <= 9; ++i) zone.SetSyntaxColor(i, kInk);
+  CDC* dc = plain.GetStandardDC();
+  plain.DrawTextLine(dc, 0);
+  plain.ReleaseStandardDC(dc);
+  const std::vector<COLORREF> drawnPlain = Band(0);
+  Draw();
+  EXPECT_EQ(Band(0), drawnPlain);
 }
 
 }  // namespace

@@ -134,8 +134,9 @@ TEST_F(Resets, ANewLineObjectInsideTheTrustedLinesIsComputed) {
   Caret(1, 2);
   zone.HandleKeyDown(VK_RETURN, 1, 0);
   ASSERT_EQ(zone.GetLineCount(), 5);
-  EXPECT_EQ(zone.StartWithWhat(1), 4);
+  // Asked below it first: the computation starts above the new object.
   EXPECT_EQ(zone.StartWithWhat(2), 4);
+  EXPECT_EQ(zone.StartWithWhat(1), 4);
   EXPECT_EQ(zone.StartWithWhat(4), 1);
 }
 

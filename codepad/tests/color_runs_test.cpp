@@ -18,6 +18,9 @@ struct Modes {
 constexpr Modes kC{1, 1, 0, 1, 0, 0, 0};
 constexpr Modes kCNested{1, 1, 0, 1, 0, 1, 0};
 constexpr Modes kCNoEscapes{1, 1, 0, 0, 0, 0, 0};
+constexpr Modes kSql4{1, 0, 1, 0, 1, 0, 4};
+constexpr Modes kSql6{1, 0, 1, 0, 1, 0, 6};
+constexpr Modes kSql65{1, 0, 1, 0, 1, 0, 65};
 constexpr Modes kSql10{1, 0, 1, 0, 1, 0, 10};
 constexpr Modes kSql11{1, 0, 1, 0, 1, 0, 11};
 constexpr Modes kSqlBothComments{1, 1, 1, 0, 1, 0, 10};
@@ -69,6 +72,10 @@ const RunCase kRunCases[] = {
     {"CHighBytesAreNameChars", kC, "\xE9if if\xE9 if", 0, "0:T 8:K1 10:T"},
     {"VariablesAndGlobals", kSql10, "select @count, @@error, x@y", 0, "0:K1 7:V 13:T 15:K3 22:T"},
     {"PlSqlHasNoVariables", kPlSql, "begin @y", 0, "0:K1 6:T"},
+    {"NcharInDialect4", kSql4, "nchar @@maxcharlen", 0, "0:K2 6:K3 18:T"},
+    {"NoNcharInDialect6", kSql6, "nchar @@maxcharlen", 0, "0:T 6:V 18:T"},
+    {"OptionsInDialect65", kSql65, "@@options cube", 0, "0:K3 10:K5 14:T"},
+    {"NoOptionsInDialect6", kSql6, "@@options cube", 0, "0:V 10:T"},
     {"PartitionInDialect11", kSql11, "alter table t partition", 0, "0:K1 6:K1 12:T 14:K5 23:T"},
     {"PartitionPlainInDialect10", kSql10, "alter table t partition", 0, "0:K1 6:K1 12:T"},
     {"UnknownDialectListsOneAndSix", kSqlUnknownDialect, "declare @v varchar output", 0,

@@ -100,6 +100,17 @@ TEST_F(Completion, AnotherKeyEndsTheCycle) {
   EXPECT_EQ(Press(), "select table ");
 }
 
+TEST_F(Completion, AClickEndsTheCycle) {
+  Type("se");
+  EXPECT_EQ(Press(), "select ");
+  ASSERT_EQ(zone.m_CompletionActive, 1);
+  POINT p{0, 0};
+  zone.HandleLButtonDown(MK_LBUTTON, &p);
+  zone.HandleLButtonUp(0, &p);
+  EXPECT_EQ(zone.m_CompletionActive, 0);
+  EXPECT_EQ(zone.m_Candidates.GetCount(), 0);
+}
+
 TEST_F(Completion, AChangeInBetweenStopsTheCycle) {
   Type("se");
   EXPECT_EQ(Press(), "select ");
