@@ -5,6 +5,7 @@
 #include <win/formatting.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,19 +125,31 @@ void CDefPos::GetDefString(char* out) {
     std::snprintf(out, kDefStringSize, "%d,%d,%d,%u", m_nSegment, m_nPosition, m_nOffset, m_nSideFlags);
 }
 
+namespace {
+
+// A number of the text form, kept within int.
+int ReadNumber(const char* text) {
+  const long value = std::strtol(text, nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
 void CDefPos::SetDefString(char* text) {
   if (!text) return;
   m_nSideFlags = 0;
   m_nPosition = 0;
   m_nOffset = 0;
-  m_nSegment = std::atoi(text);
+  m_nSegment = ReadNumber(text);
   const char* p = std::strchr(text, ',');
   if (!p) return;
-  m_nPosition = std::atoi(++p);
+  // Texts come from files and the clipboard: a place lies along its segment
+  // and at most 1.2 half sizes beside it.
+  m_nPosition = std::clamp(ReadNumber(++p), 0, 1000);
   if (!(p = std::strchr(p, ','))) return;
-  m_nOffset = std::atoi(++p);
+  m_nOffset = std::clamp(ReadNumber(++p), -1200, 1200);
   if (!(p = std::strchr(p, ','))) return;
-  m_nSideFlags = static_cast<unsigned>(std::atoi(++p));
+  m_nSideFlags = static_cast<unsigned>(ReadNumber(++p));
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -52,6 +53,8 @@ std::string AnchorText(CDefPos& anchor, bool written) {
 
 bool IsLink(CBaseGraph* object) { return object && object->IsRelativeObject(); }
 
+constexpr long kCoordinateLimit = 30000;
+
 // Field n of the record.
 CString Field(CString& record, int n) {
   CString field;
@@ -80,6 +83,28 @@ CBaseGraph* FindObject(CGraphList* list, const CString& field) {
       return object;
   }
   AfxThrowNotSupportedException();
+}
+
+// Whether `object` is `on` or depends on it through linked objects or owners.
+bool DependsOn(CBaseGraph* object, CBaseGraph* on) {
+  std::vector<CBaseGraph*> pending{object};
+  std::unordered_set<CBaseGraph*> seen;
+  while (!pending.empty()) {
+    CBaseGraph* next = pending.back();
+    pending.pop_back();
+    if (!next || !seen.insert(next).second) continue;
+    if (next == on) return true;
+    pending.insert(pending.end(), {next->m_pFirstObject, next->m_pSecondObject, next->m_pOwner});
+  }
+  return false;
+}
+
+// A coordinate of the diagram, or a size that fits in it.
+void CheckCoordinate(long value) {
+  if (value < -kCoordinateLimit || value > kCoordinateLimit) AfxThrowNotSupportedException();
+}
+void CheckSize(long value) {
+  if (value < 0 || value > 2 * kCoordinateLimit) AfxThrowNotSupportedException();
 }
 
 }  // namespace
@@ -141,8 +166,13 @@ void CBaseGraph::SetSerializedString(CString& record, int mode) {
     SetObjectOrder(colon ? static_cast<uint32_t>(std::atol(colon + 1)) : 0);
     long x = 0, y = 0;
     Pair(Field(record, 4), &x, &y);
+    // Objects lie inside the diagram's coordinates.
+    CheckCoordinate(x);
+    CheckCoordinate(y);
     SetPosition(POINT{static_cast<int>(x), static_cast<int>(y)});
     Pair(Field(record, 5), &x, &y);
+    CheckSize(x);
+    CheckSize(y);
     SetSize(POINT{static_cast<int>(x), static_cast<int>(y)});
     CString name = Field(record, 6);
     SetObjectName(name.GetBuffer(0));
@@ -161,6 +191,8 @@ void CBaseGraph::SetSerializedString(CString& record, int mode) {
     if (IsRelativeObject()) {
       CBaseGraph* first = FindObject(m_pGraphList, Field(record, 16));
       CBaseGraph* second = FindObject(m_pGraphList, Field(record, 17));
+      // A link never ends on itself or on what depends on it.
+      if (DependsOn(first, this) || DependsOn(second, this)) AfxThrowNotSupportedException();
       AttachToTwoObjects(first, second);
       if (auto* link = dynamic_cast<CRelativeGraph*>(this)) {
         if (IsLink(first)) {
@@ -179,6 +211,7 @@ void CBaseGraph::SetSerializedString(CString& record, int mode) {
     }
     if (IsAttachedObject()) {
       CBaseGraph* owner = FindObject(m_pGraphList, Field(record, 18));
+      if (DependsOn(owner, this)) AfxThrowNotSupportedException();
       AttachToOneObject(owner);
       auto* attached = dynamic_cast<CAttachedGraph*>(this);
       if (attached && IsLink(owner)) {
@@ -193,6 +226,10 @@ void CBaseGraph::SetSerializedString(CString& record, int mode) {
     const int count = std::atoi(points);
     if (count < 0 || count > kMaxBreakPoints) AfxThrowNotSupportedException();
     SetSelectPointList(points.GetBuffer(0));
+    for (int i = 1; i <= m_nBreakPoints; ++i) {
+      CheckCoordinate(BreakPoint(i).x);
+      CheckCoordinate(BreakPoint(i).y);
+    }
     CString specific = Field(record, 22);
     SetSpecificInfo(specific.GetBuffer(0));
   }

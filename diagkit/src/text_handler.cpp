@@ -13,34 +13,14 @@
 #include <cstring>
 #include <string>
 
+#include "view_dc.h"
+
+using diagkit::ViewDC;
+
 namespace {
 
 constexpr unsigned kKeyDown = 0x0100;
 constexpr unsigned kChar = 0x0102;
-
-// A DC of the view's window (the screen without one) in the view's mapping
-// with the handler's font selected, for measuring and drawing.
-class ViewDC {
- public:
-  ViewDC(CGraphContext* context, HFONT* font) : window_(context ? context->m_hWnd : nullptr) {
-    dc.Attach(::GetDC(window_));
-    InitMappingMode(&dc, context ? context->m_nZoom : 1000, 0);
-    if (font && *font) old_ = dc.SelectObject(*font);
-  }
-  ~ViewDC() {
-    if (old_) dc.SelectObject(old_);
-    ResetDCA(&dc);
-    ::ReleaseDC(window_, dc.Detach());
-  }
-  ViewDC(const ViewDC&) = delete;
-  ViewDC& operator=(const ViewDC&) = delete;
-
-  CDC dc;
-
- private:
-  HWND window_;
-  HGDIOBJ old_ = nullptr;
-};
 
 int Width(CDC& dc, const char* text, int length) {
   if (length <= 0) return 0;

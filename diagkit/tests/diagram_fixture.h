@@ -117,7 +117,7 @@ class DiagramTest : public ::testing::Test {
     delete list;
     DestroyWindow(window);
     FreeAllGDIObjects();
-    EXPECT_EQ(win::LiveGdiObjects(), startObjects);
+    EXPECT_EQ(win::LiveGdiObjects(), startObjects + keptObjects);
   }
 
   template <class T>
@@ -167,6 +167,8 @@ class DiagramTest : public ::testing::Test {
   }
 
   size_t startObjects = 0;
+  // Drawing objects a test leaves for the life of the process.
+  size_t keptObjects = 0;
   CGraphList* list = nullptr;
   HWND window = nullptr;
   CGraphContext context;

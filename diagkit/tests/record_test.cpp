@@ -154,6 +154,16 @@ TEST_F(RecordTest, LinksResolveInTheSecondPass) {
   labelCopy->AddToGraphList();
 }
 
+TEST_F(RecordTest, AnchorTextsStayWithinTheirRanges) {
+  CDefPos anchor;
+  char huge[] = "3,99999999999,-5000,1";
+  anchor.SetDefString(huge);
+  EXPECT_EQ(anchor.m_nSegment, 3);
+  EXPECT_EQ(anchor.m_nPosition, 1000);
+  EXPECT_EQ(anchor.m_nOffset, -1200);
+  EXPECT_EQ(anchor.m_nSideFlags, 1u);
+}
+
 TEST_F(RecordTest, LinkEndOnALinkKeepsItsAnchor) {
   TestBox* a = AddBox(0, 0, 100, 100);
   TestBox* b = AddBox(400, 0, 100, 100);
@@ -211,6 +221,46 @@ TEST_F(RecordTest, MalformedRecordsAreRefused) {
     object->DetachObject();
     delete object;
   }
+  // Coordinates outside the diagram and links that would depend on themselves.
+  const std::string label = [&] {
+    TestLabel* on = AddLabel(link, 200, 40, 40, 20);
+    return Text(on);
+  }();
+  const struct {
+    const char* name;
+    std::string text;
+    bool isLink;
+  } more[] = {
+      {"position beyond the diagram", replaced(box, "Pos: {0,0}", "Pos: {0,30001}"), false},
+      {"huge position", replaced(box, "Pos: {0,0}", "Pos: {-99999999999,0}"), false},
+      {"negative size", replaced(box, "Size: {100,100}", "Size: {-1,100}"), false},
+      {"break point beyond the diagram",
+       replaced(linkText, "Selection points: {0}", "Selection points: {1,5,-40000}"), true},
+      {"link ending on itself",
+       replaced(replaced(linkText, "First Linked: {1,0}", "First Linked: {30,0}"), "Id: {3:0}", "Id: {30:0}"),
+       true},
+  };
+  for (const auto& c : more) {
+    CBaseGraph* object = c.isLink ? static_cast<CBaseGraph*>(new TestLink(list)) : new TestBox(list);
+    CString record(c.text.c_str());
+    if (c.isLink) {
+      object->SetSerializedString(record, 1);
+      object->AddToGraphList();
+    }
+    EXPECT_TRUE(Refused(object, c.text, c.isLink ? 2 : 0)) << c.name;
+    object->RemoveFromGraphList(nullptr);
+    object->DetachObject();
+    delete object;
+  }
+  // A link ending on a label that sits on that link.
+  auto* loop = Add(new TestLink(list));
+  loop->AttachToTwoObjects(a, b);
+  TestLabel* onLoop = AddLabel(loop, 200, 40, 40, 20);
+  const std::string loopText = replaced(linkText, "Second Linked: {2,0}",
+                                        "Second Linked: {" + std::to_string(onLoop->GetObjectID()) + ",0}");
+  EXPECT_TRUE(Refused(loop, loopText, 2));
+  (void)label;
+
   // Mode 1 does not read the links; an identifier without order reads order 0.
   auto* object = new TestLink(list);
   EXPECT_FALSE(Refused(

@@ -3,6 +3,7 @@
 
 #include <diagkit/absolute_graph.h>
 #include <diagkit/base_app.h>
+#include <diagkit/base_doc.h>
 #include <diagkit/base_graph.h>
 #include <diagkit/def_pos.h>
 #include <diagkit/graph_list.h>

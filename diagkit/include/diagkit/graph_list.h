@@ -105,6 +105,35 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // Drops from the selection objects no longer in the diagram.
   void EnsureSelectList(CGraphContext* context);
 
+  // The object a click at p designates: a handle hit, else the topmost
+  // object under p, else null.
+  CBaseGraph* GetClickedObject(CGraphContext* context, POINT p);
+  // The topmost object at p that a link or attached object may end on and
+  // the document accepts; null when none.
+  CBaseGraph* GetObjectBelowPoint(CGraphContext* context, POINT p, int anyObject);
+  // The hit code at p that decides the cursor's shape.
+  unsigned GetGlobalHitTestCode(CGraphContext* context, POINT p);
+  // Paints the update rectangle (device units) of a view.
+  void HandlePaint(CGraphContext* context, CDC* dc, RECT* update);
+  // The page boundaries and the grid of a device rectangle.
+  void PaintPages(CGraphContext* context, CDC* dc, RECT* rect);
+  void PaintGrid(CGraphContext* context, CDC* dc, RECT* rect);
+  // Whether drags draw the objects themselves instead of their outlines.
+  int IsTrueDrawingAllowed(CGraphContext* context);
+  // Draws or erases the moving objects in a drawing mode; `selection`
+  // receives the selection rectangle, `clip` limits the drawing (logical).
+  void DrawMovingObjects(CGraphContext* context, unsigned mode, RECT* selection, RECT* clip);
+  // The page range of the diagram, before a print job.
+  void InitPrint();
+  // The number of sheets to print.
+  int GetNumberOfPrintPages();
+  // The diagram rectangle of a sheet, numbered from 1.
+  void GetPrintPageRect(RECT* rect, unsigned page);
+  // Prints a sheet, numbered from 1.
+  void HandlePrint(CGraphContext* context, CDC* dc, unsigned page);
+  // The page map in the bottom-right corner of a printed page.
+  void PaintRules(CGraphContext* context, CDC* dc, RECT* pageRect, unsigned page);
+
   CGrBaseDoc* m_pDocument;
   uint32_t m_nNextObjectID;
   CPtrList m_ObjectList;
