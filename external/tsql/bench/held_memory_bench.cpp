@@ -6,13 +6,12 @@
 // that no memory kept from an earlier parse is reused unseen.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "corpus_generator.h"
+#include "fresh_process.h"
 #include "large_object.h"
 
 namespace {
@@ -46,19 +45,8 @@ PerLeaf Measure(const std::vector<std::string>& texts) {
 
 // Measure in a child process; zeros when it fails.
 PerLeaf MeasureApart(const std::vector<std::string>& texts) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    const PerLeaf result = Measure(texts);
-    const bool written = write(pipeEnds[1], &result, sizeof result) == sizeof result;
-    _exit(written ? 0 : 1);
-  }
-  close(pipeEnds[1]);
   PerLeaf result;
-  if (child < 0 || read(pipeEnds[0], &result, sizeof result) != sizeof result) result = {};
-  close(pipeEnds[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
+  if (!tsqlbench::InFreshProcess([&texts] { return Measure(texts); }, result)) result = {};
   return result;
 }
 
