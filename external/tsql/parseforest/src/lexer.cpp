@@ -92,6 +92,7 @@ class Lexer {
 
   LexResult Run() {
     LexResult result;
+    result.source = text_;
     result.tokens.reserve(text_.size() / 4 + 1);
     if (text_.substr(0, 3) == "\xEF\xBB\xBF")
       offset_ = lineStart_ = 3;  // the byte-order mark; line 1, column 1 follow it
@@ -123,7 +124,6 @@ class Lexer {
         break;
       }
       token.end = At();
-      token.text = Slice(token.start);
       token.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
       token.commentCount = pendingComments;
       pendingComments = 0;

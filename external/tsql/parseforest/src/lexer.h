@@ -35,15 +35,16 @@ struct Comment {
   Position start, end;
 };
 
+// A token's text is the source's bytes from its start to its end.
 struct Token {
-  TokenKind kind = TokenKind::End;
-  std::string_view text;
-  uint32_t code = 0;  // keyword code
   Position start, end;
+  uint32_t code = 0;  // keyword code
   uint32_t firstComment = 0, commentCount = 0;
+  TokenKind kind = TokenKind::End;
 };
 
 struct LexResult {
+  std::string_view source;    // the text the tokens lie in
   std::vector<Token> tokens;  // ends with an End token
   std::vector<Comment> comments;
   bool ok = true;

@@ -59,7 +59,7 @@ TSQL_ELT* Parser::Set() {
 void Parser::QuoteIdentifiersAfter(size_t from, bool on) {
   for (size_t i = from; i < tokens_.size(); ++i) {
     Token& token = tokens_[i];
-    if (token.kind == TokenKind::End || token.text[0] != '"') continue;
+    if (token.kind == TokenKind::End || TextOf(token)[0] != '"') continue;
     token.kind = on ? TokenKind::Ident : TokenKind::Constant;
   }
 }
@@ -113,7 +113,7 @@ bool Parser::StartsArgument() const {
 // OUTPUT, or OUT (a plain word) in any case.
 bool Parser::IsOutWord() const {
   if (IsKw(TSQL_KW_OUTPUT)) return true;
-  std::string_view text = Peek().text;
+  std::string_view text = TextOf(Peek());
   return IsIdent() && text.size() == 3 && (text[0] | 0x20) == 'o' && (text[1] | 0x20) == 'u' &&
          (text[2] | 0x20) == 't';
 }

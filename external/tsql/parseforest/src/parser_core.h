@@ -130,7 +130,7 @@ inline bool IsClauseWord(uint32_t code) {
 class Parser {
  public:
   Parser(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder)
-      : tokens_(lex.tokens), comments_(lex.comments), dialect_(dialect), b_(builder) {}
+      : source_(lex.source), tokens_(lex.tokens), comments_(lex.comments), dialect_(dialect), b_(builder) {}
 
   // The whole text: an object (CREATE PROCEDURE or TRIGGER) or a batch.
   TSQL_ELT* Text();
@@ -139,6 +139,9 @@ class Parser {
 
  private:
   // ---- tokens, nodes and names (inline) ----
+  std::string_view TextOf(const Token& t) const {
+    return source_.substr(t.start.offset, t.end.offset - t.start.offset);
+  }
   const Token& Peek(size_t ahead = 0) const {
     size_t i = at_ + ahead;
     return i < tokens_.size() ? tokens_[i] : tokens_.back();
@@ -149,10 +152,10 @@ class Parser {
   }
   bool IsChar(char c, size_t ahead = 0) const {
     const Token& t = Peek(ahead);
-    return t.kind == TokenKind::Char && t.text[0] == c;
+    return t.kind == TokenKind::Char && TextOf(t)[0] == c;
   }
   bool IsIdent(size_t ahead = 0) const { return Peek(ahead).kind == TokenKind::Ident; }
-  bool IsVariable(size_t ahead = 0) const { return IsIdent(ahead) && Peek(ahead).text[0] == '@'; }
+  bool IsVariable(size_t ahead = 0) const { return IsIdent(ahead) && TextOf(Peek(ahead))[0] == '@'; }
   // An identifier that is neither a variable nor a label definition ("name:").
   bool IsPlainName(size_t ahead = 0) const {
     return IsIdent(ahead) && !IsVariable(ahead) && !IsChar(':', ahead + 1);
@@ -186,16 +189,16 @@ class Parser {
     TSQL_ELT* leaf = nullptr;
     switch (t.kind) {
       case TokenKind::Ident:
-        leaf = b_.Ident(t.text, t.start.line, t.start.column, t.end.line, t.end.column);
+        leaf = b_.Ident(TextOf(t), t.start.line, t.start.column, t.end.line, t.end.column);
         break;
       case TokenKind::Keyword:
         leaf = b_.Keyword(t.code, t.start.line, t.start.column, t.end.line, t.end.column);
         break;
       case TokenKind::Constant:
-        leaf = b_.Constant(t.text, t.start.line, t.start.column, t.end.line, t.end.column);
+        leaf = b_.Constant(TextOf(t), t.start.line, t.start.column, t.end.line, t.end.column);
         break;
       default:
-        leaf = b_.Char(t.text[0], t.start.line, t.start.column);
+        leaf = b_.Char(TextOf(t)[0], t.start.line, t.start.column);
         break;
     }
     if (leaf == nullptr) throw std::bad_alloc();
@@ -218,7 +221,7 @@ class Parser {
     if (IsNameKeyword()) {
       const Token& t = Peek();
       EmitComments(t);
-      TSQL_ELT* leaf = b_.Ident(t.text, t.start.line, t.start.column, t.end.line, t.end.column);
+      TSQL_ELT* leaf = b_.Ident(TextOf(t), t.start.line, t.start.column, t.end.line, t.end.column);
       if (leaf == nullptr) throw std::bad_alloc();
       ++at_;
       return leaf;
@@ -296,7 +299,7 @@ class Parser {
   // Whether the token `ahead` is the identifier `word` (given in lower case; any case matches).
   bool IsWord(std::string_view word, size_t ahead = 0) const {
     if (!IsIdent(ahead)) return false;
-    std::string_view text = Peek(ahead).text;
+    std::string_view text = TextOf(Peek(ahead));
     if (text.size() != word.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
       char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
@@ -313,7 +316,8 @@ class Parser {
   bool StartsValue() const {
     const Token& t = Peek();
     if (t.kind == TokenKind::Constant || IsVariable()) return true;
-    if (t.kind == TokenKind::Char) return std::string_view("(-+~").find(t.text[0]) != std::string_view::npos;
+    if (t.kind == TokenKind::Char)
+      return std::string_view("(-+~").find(TextOf(t)[0]) != std::string_view::npos;
     return IsKw(TSQL_KW_NULL);
   }
 
@@ -418,6 +422,7 @@ class Parser {
   TSQL_ELT* Primary();
   TSQL_ELT* Case();
 
+  std::string_view source_;
   std::vector<Token>& tokens_;  // kinds of "..." tokens change with SET QUOTED_IDENTIFIER
   const std::vector<Comment>& comments_;
   bool Sybase() const { return IsSybase(dialect_); }

@@ -100,7 +100,7 @@ TSQL_ELT* Parser::Statement(bool firstOfBatch) {
 TSQL_ELT* Parser::Instruction(bool firstOfBatch) {
   const Token& t = Peek();
   if (t.kind == TokenKind::Ident) {
-    if (IsChar(':', 1) && t.text[0] != '@') {
+    if (IsChar(':', 1) && TextOf(t)[0] != '@') {
       TSQL_ELT* name = Take();
       return N(kLabelStatement, {N(kLabelDef, {name, Take()})});
     }
