@@ -79,6 +79,8 @@ enum Message : int {
   kMsgPositionAfterName = 128,
   kMsgUdtCacheNotCreated = 134,
   kMsgUdtCacheCleanup = 135,
+  kMsgInstructionIgnored = 137,
+  kMsgValueNotVisibleForRowCount = 138,
 };
 
 // Number of a memory handler that is not allocated.

@@ -253,6 +253,20 @@ PROCSTEP_EXPORT int32_t QVdbg_Init(sQVDBG* record, OutputCallback* outputFnVar, 
 PROCSTEP_EXPORT int32_t QVdbg_GetParsingSentence(sQVDBG* record, int32_t* state, int32_t* position1,
                                                  int32_t* position2, int32_t* position3, int32_t* resources);
 
+// ---- debugger options ------------------------------------------------------------
+// The emulated options of the record's object (any non-zero value is ON),
+// each setter writing its message line first: 1, or 0 for a null record.
+PROCSTEP_EXPORT int32_t QVdbg_AllowNestedTriggers(sQVDBG* record, int32_t allowed);
+PROCSTEP_EXPORT int32_t QVdbg_SetSelfRecursion(sQVDBG* record, int32_t on);
+PROCSTEP_EXPORT int32_t QVdbg_SetTriggers(sQVDBG* record, int32_t on);
+// 0 turns the row count off.
+PROCSTEP_EXPORT int32_t QVdbg_SetRowCount(sQVDBG* record, int32_t count);
+// The option's value into *value: 1, or 0 for a null record or pointer.
+PROCSTEP_EXPORT int32_t QVdbg_AreNestedTriggersAllowed(sQVDBG* record, int32_t* allowed);
+PROCSTEP_EXPORT int32_t QVdbg_IsSelfRecursionSet(sQVDBG* record, int32_t* on);
+PROCSTEP_EXPORT int32_t QVdbg_AreTriggersSet(sQVDBG* record, int32_t* on);
+PROCSTEP_EXPORT int32_t QVdbg_IsRowCountSet(sQVDBG* record, int32_t* count);
+
 // ---- callbacks found by the tree libraries through their names --------------
 // Drops the loaded tree; the syntax-tree library calls it.
 PROCSTEP_EXPORT void QVdbg_R7AvoCleanup_Callback(void);
@@ -262,5 +276,7 @@ PROCSTEP_EXPORT int32_t QVdbg_NthInstruction_Callback(TSQL_ELT* element, signed 
 PROCSTEP_EXPORT int32_t QVdbg_ParamOrVar_Callback(TSQL_ELT* element, signed char code);
 // Marks, stamps or records one argument of an EXECUTE.
 PROCSTEP_EXPORT int32_t QVdbg_ParametersAtSPexec_Callback(TSQL_ELT* element, signed char code);
+// Applies one SET statement of the searched tree to the searching record.
+PROCSTEP_EXPORT int32_t QVdbg_OptionSet_Callback(TSQL_ELT* element, signed char code);
 
 }  // extern "C"
