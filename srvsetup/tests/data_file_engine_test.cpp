@@ -238,4 +238,21 @@ TEST_F(EngineTest, AllowUpdatesIsSwitchedOnOnlyWhenItWasOff) {
   EXPECT_TRUE(TheSession().switchBacks.empty());
 }
 
+TEST_F(EngineTest, AnAbnormalExitSwitchesAllowUpdatesBackOffOnTheSecondHandle) {
+  ConnectKind(11);
+  catalogue.SetAllowUpdates(0);
+  EnableAllowUpdates();
+  ASSERT_EQ(catalogue.AllowUpdates(), 1);
+  server.ClearRequests();
+  EXPECT_EXIT(AbortInstall(), ::testing::ExitedWithCode(1), "");
+  Texts second;
+  for (const tdsfake::Request& request : server.Requests())
+    if (request.kind == tdsfake::Request::Kind::Language) second.push_back(request.text);
+  EXPECT_NE(std::find(second.begin(), second.end(), "sp_configure 'allow updates', 0"), second.end());
+  EXPECT_EQ(catalogue.AllowUpdates(), 0);
+  for (const tdsfake::Request& request : server.Requests())
+    if (request.text == "sp_configure 'allow updates', 0")
+      EXPECT_EQ(request.connection, 2) << "the second handle";
+}
+
 }  // namespace

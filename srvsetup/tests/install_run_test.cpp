@@ -457,4 +457,36 @@ TEST_F(InstallTest, TheRepositoryUserIsAddedOnlyWhenTheLoginWasMade) {
   }
 }
 
+TEST_F(InstallTest, AnIncompatibleRepositoryIsLeftAsItIsAndTheRestInstalled) {
+  WriteFiles(11);
+  catalogue.SetRepository({true, true});
+  catalogue.KeepTextVisible("p_REPSET00");  // the compatibility set fails
+  ConnectKind(11);
+  boxes.Answer(IDYES);  // update the repository
+  boxes.Answer(IDYES);  // space
+  boxes.Answer(IDOK);   // Cannot create procedure
+  boxes.Answer(IDOK);
+  dialogs->Answer([](HWND page) {
+    CheckDlgButton(page, kBookshopBox, BST_UNCHECKED);
+    SendDlgItemMessage(page, IDOK, BM_CLICK, 0, 0);
+  });
+  CInstallDlg page(nullptr, kInstallShown);
+  EXPECT_EQ(page.DoModal(), IDOK);
+  const Texts texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[2], "Cannot create procedure p_REPSET00 .");
+  EXPECT_EQ(texts[3],
+            "Installation successfully done, except for new repository procedures,\r\nwhich are incompatible "
+            "with the "
+            "current repository.\r\n\r\nUninstall current repository and proceed to a full Tavrel Repository "
+            "installation.");
+  const Texts sent = Compact();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), Script("REPUPGR.DLL")[0]), 0) << "no upgrade";
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "create p_REPSET01"), 0);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "create sp_a_returnalltype"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "create sp_a_spinfo"), 1);
+  EXPECT_NE(messages->LogText().find("Current repository and new procedures are incompatible !"),
+            std::string::npos);
+}
+
 }  // namespace
