@@ -12,6 +12,7 @@
 #include "program_resources.h"
 #include "program_strings.h"
 #include "session.h"
+#include "wizard.h"
 
 namespace srvsetup {
 namespace {
@@ -89,6 +90,7 @@ void CBackdropDlg::OnFirstTick() {
       delete messages;
     }
   }
+  CWizard(m_hWnd).Run();
   EndDialog(0);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "page_setup.h"
 #include "resume_record.h"
 
 namespace srvsetup {
@@ -19,7 +20,6 @@ inline constexpr int kRepositoryBox = 1003;
 inline constexpr int kBookshopBox = 1004;
 inline constexpr int kQuerionBox = 1000;
 inline constexpr int kStavemarkBox = 1001;
-inline constexpr int kPageExitButton = 1013;
 inline constexpr int kPageHelpButton = 9;
 
 enum InstallMode { kInstallHidden = 0, kInstallShown = 1 };

@@ -64,6 +64,8 @@ std::vector<COLORREF> BookPicture() {
   return pixels;
 }
 
+}  // namespace
+
 void RegisterLibCheckResources() {
   static const bool registered = [] {
     static const std::vector<COLORREF> pixels = BookPicture();
@@ -74,8 +76,6 @@ void RegisterLibCheckResources() {
   }();
   (void)registered;
 }
-
-}  // namespace
 
 CDbLibCheckDlg::CDbLibCheckDlg(CWnd* parent) : CDialog(kLibCheckDialog, parent) {
   RegisterLibCheckResources();
@@ -116,21 +116,7 @@ BOOL CDbLibCheckDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void CDbLibCheckDlg::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(m_hWnd, &paint);
-  if (!dc) return;
-  if (picture_) {
-    BITMAP info{};
-    GetObject(picture_, sizeof info, &info);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, picture_);
-    BitBlt(dc, kLibCheckPictureX, kLibCheckPictureY, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-  }
-  ::EndPaint(m_hWnd, &paint);
-}
+void CDbLibCheckDlg::Paint() { PaintPagePicture(m_hWnd, picture_, kLibCheckPictureX, kLibCheckPictureY); }
 
 LRESULT CDbLibCheckDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {

@@ -18,6 +18,9 @@ inline constexpr int kLibCheckPictureX = 10, kLibCheckPictureY = 10;
 // The notice's text, each line ended by CR LF.
 extern const char* const kLibCheckNoticeText;
 
+// Registers template 123 and the page's picture, bitmap 10550 (once).
+void RegisterLibCheckResources();
+
 class CDbLibCheckDlg : public CDialog {
  public:
   explicit CDbLibCheckDlg(CWnd* parent);

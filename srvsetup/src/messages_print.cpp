@@ -6,38 +6,11 @@
 
 #include <string>
 
+#include "default_printer.h"
 #include "messages_window.h"
 #include "program_resources.h"
 
 namespace srvsetup {
-namespace {
-
-struct DefaultPrinter {
-  std::string device, driver, port;
-};
-
-// The profile's "device" of "windows": device, driver and port separated
-// by commas; false when there is none.
-bool ReadDefaultPrinter(DefaultPrinter* printer) {
-  char text[512] = {};
-  GetProfileString("windows", "device", "", text, sizeof text);
-  const std::string value = text;
-  const size_t first = value.find(',');
-  if (value.empty() || first == std::string::npos || first == 0) return false;
-  const size_t second = value.find(',', first + 1);
-  printer->device = value.substr(0, first);
-  printer->driver =
-      value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  printer->port = second == std::string::npos ? std::string() : value.substr(second + 1);
-  return true;
-}
-
-void* ApplicationDevMode() {
-  CWinApp* app = AfxGetApp();
-  return app && app->m_hDevMode ? GlobalLock(app->m_hDevMode) : nullptr;
-}
-
-}  // namespace
 
 bool CMessagesWnd::PrintMessages() {
   DefaultPrinter printer;
@@ -47,9 +20,9 @@ bool CMessagesWnd::PrintMessages() {
   if (!prn_Start(m_hWnd, GetModuleHandle(nullptr), MAKEINTRESOURCE(kPrintStatusDialog), "Install server side",
                  printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), 0, 0, 0))
     return false;
-  void* devMode = ApplicationDevMode();
+  void* devMode = LockApplicationDevMode();
   const int modeSet = prn_SetDevMode(devMode);
-  if (devMode) GlobalUnlock(AfxGetApp()->m_hDevMode);
+  if (devMode) UnlockApplicationDevMode();
   if (!modeSet) {
     prn_End();
     return false;

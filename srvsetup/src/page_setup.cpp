@@ -3,6 +3,7 @@
 
 #include <mfc/app.h>
 #include <mfc/wnd.h>
+#include <win/controls.h>
 #include <win/gdi.h>
 #include <win/user.h>
 
@@ -42,6 +43,30 @@ void PreparePage(HWND page, std::initializer_list<int> titles, std::initializer_
     HFONT font = Listed(titles, id) ? session.boldFont : session.lightFont;
     if (font) ::SendMessage(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
+}
+
+void PaintPagePicture(HWND page, HBITMAP picture, int x, int y) {
+  PAINTSTRUCT paint;
+  HDC dc = ::BeginPaint(page, &paint);
+  if (!dc) return;
+  if (picture) {
+    BITMAP info{};
+    GetObject(picture, sizeof info, &info);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture);
+    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+  }
+  ::EndPaint(page, &paint);
+}
+
+void AddPageButtons(win::DialogTemplate& page, int y, int backId) {
+  const DWORD tab = WS_VISIBLE | WS_TABSTOP;
+  page.controls.push_back({"Button", 9, "Help", 10, y, 50, 14, tab});
+  page.controls.push_back({"Button", backId, "< Back", 120, y, 50, 14, tab});
+  page.controls.push_back({"Button", IDOK, "Next >", 175, y, 50, 14, tab | BS_DEFPUSHBUTTON});
+  page.controls.push_back({"Button", kPageExitButton, "Exit", 240, y, 50, 14, tab});
 }
 
 void DeletePageFonts() {

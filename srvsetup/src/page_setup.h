@@ -2,11 +2,15 @@
 // its controls in the light font and its titles in the bold font.
 #pragma once
 
+#include <win/dialogs.h>
 #include <win/types.h>
 
 #include <initializer_list>
 
 namespace srvsetup {
+
+// The Exit button of every page.
+inline constexpr int kPageExitButton = 1013;
 
 // Makes the application's bold and light fonts from `page`'s dialog font,
 // once.
@@ -14,6 +18,11 @@ void MakePageFonts(HWND page);
 // Centres `page` on the main frame and gives its controls the page fonts;
 // the controls of `keep` keep the dialog's font.
 void PreparePage(HWND page, std::initializer_list<int> titles = {}, std::initializer_list<int> keep = {});
+// Paints `page` with `picture` (when not null) at (x, y) in its own size.
+void PaintPagePicture(HWND page, HBITMAP picture, int x, int y);
+// Adds the row of Help, Back, Next and Exit buttons at `y` to a 300-unit
+// wide page template.
+void AddPageButtons(win::DialogTemplate& page, int y, int backId = IDCANCEL);
 // Deletes the two fonts.
 void DeletePageFonts();
 

@@ -5,13 +5,14 @@
 
 #include <mfc/dialog.h>
 
+#include "page_setup.h"
+
 namespace srvsetup {
 
 inline constexpr int kTruncLogDialog = 133;
 inline constexpr int kTruncLogText = 1078;
 inline constexpr int kTruncLogWarning = 1081;
 inline constexpr int kTruncLogCheck = 1082;
-inline constexpr int kPageExitButton = 1013;
 
 class CTruncLogDlg : public CDialog {
  public:

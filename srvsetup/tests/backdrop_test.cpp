@@ -8,6 +8,7 @@
 #include <win/user.h>
 
 #include "messages_window.h"
+#include "page_setup.h"
 #include "session.h"
 #include "setup_app.h"
 #include "sql_calls.h"
@@ -141,13 +142,18 @@ TEST(SetupAppTest, WithoutTheClientLayerStartUpGoesOn) {
     EXPECT_EQ(place.bottom, expected.bottom);
     EXPECT_FALSE(IsWindowVisible(frame));
   });
+  // Then the wizard's welcome page, left with Exit and Yes.
+  dialogs.Answer([](HWND welcome) { SendDlgItemMessage(welcome, kPageExitButton, BM_CLICK, 0, 0); });
+  boxes.Answer(IDYES);
   Sql().initOpenClient = &NoClient;
   CSetupApp app;
   char commandLine[] = "x unsafely";
   app.m_lpCmdLine = commandLine;
   EXPECT_TRUE(app.InitInstance());
-  ASSERT_EQ(boxes.count(), 1u);
+  ASSERT_EQ(boxes.count(), 2u);
   EXPECT_EQ(boxes.boxes()[0].text, "No OpenClient");
+  EXPECT_EQ(boxes.boxes()[1].text, "Do you really want to quit Server Side Install ?");
+  EXPECT_EQ(dialogs.captions(), (std::vector<std::string>{"", "Welcome"}));
   EXPECT_TRUE(TheSession().safeMode);
   EXPECT_FALSE(TheSession().repositoryDataFile);
 }
