@@ -210,11 +210,20 @@ TEST_F(EditorView, CtrlF3SearchesTheSelectionAndRepeatFindsTheNext) {
   win::SetKeyDownForTesting(VK_CONTROL, false);
   EXPECT_EQ(SelectionOf(view->zone), (Selection{0, 12, 0, 15}));
   EXPECT_TRUE(Enabled(view, ID_EDIT_REPEAT));
+  int beeps = win::MessageBeepsForTesting();
   Command(view, ID_EDIT_REPEAT);
   EXPECT_EQ(view->notFound, 1);  // a failed search beeps
+  EXPECT_EQ(win::MessageBeepsForTesting(), beeps + 1);
   view->zone.SetSelection(0, 0, 0, 0, 0, 0);
   Command(view, ID_EDIT_REPEAT);
   EXPECT_EQ(SelectionOf(view->zone), (Selection{0, 4, 0, 7}));
+  // Ctrl+F3 without a selection only beeps.
+  view->zone.SetSelection(0, 0, 0, 0, 0, 0);
+  win::SetKeyDownForTesting(VK_CONTROL, true);
+  view->SendMessage(WM_KEYDOWN, VK_F3, 1);
+  win::SetKeyDownForTesting(VK_CONTROL, false);
+  EXPECT_EQ(win::MessageBeepsForTesting(), beeps + 2);
+  EXPECT_EQ(SelectionOf(view->zone), (Selection{0, 0, 0, 0}));
 }
 
 TEST_F(EditorView, ReplaceAllIsOneUndoStep) {
