@@ -8,6 +8,7 @@
 #include <parseforest/parseforest.h>
 #include <treewalk/treewalk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -74,14 +75,36 @@ Loaded& Bench() {
   return loaded;
 }
 
+// One making current and drop of the record: false when it failed.
+bool MakeCurrentAndDrop(sQVDBG* record) {
+  if (QVdbg_SetObjectAsCurrentOne(record, nullptr) != 1 || Library().CurrentRecord != record) return false;
+  QVdbg_R7AvoCleanup_Callback();
+  return true;
+}
+
+// One parse and release of the text by the syntax-tree library: false when
+// the parse failed.
+bool AnalyzeAndRelease(const std::string& text) {
+  TSQLinfo info{};
+  if (ParseForestDLL_AnalyzeTSQL(2, &info, nullptr, 0, text.c_str(), static_cast<uint32_t>(text.size()), 2, 1,
+                                 1, 1, 0, 0, 0) != 1)
+    return false;
+  const int32_t treeId = TreeWalkDLL_GetTsqlTreeId();
+  if (info.CommentList) ParsecoreDLL_DelCommentList(info.CommentList);
+  TreeWalkDLL_DeleteTree(treeId, info.TreeRoot);
+  SymStoreDLL_Delete(info.ParseSymbols);
+  TreeWalkDLL_FreeTreeHandler(treeId);
+  for (int32_t handler : info.ParseMemHandlers) HeapKeepDLL_FreeMemoryHandler(handler);
+  return true;
+}
+
 void BM_MakeCurrentAndDrop(benchmark::State& state) {
   sQVDBG* record = &Bench().record;
   for (auto _ : state) {
-    if (QVdbg_SetObjectAsCurrentOne(record, nullptr) != 1 || Library().CurrentRecord != record) {
+    if (!MakeCurrentAndDrop(record)) {
       state.SkipWithError("the record could not be made current");
       break;
     }
-    QVdbg_R7AvoCleanup_Callback();
   }
 }
 BENCHMARK(BM_MakeCurrentAndDrop)->Unit(benchmark::kMillisecond);
@@ -89,22 +112,37 @@ BENCHMARK(BM_MakeCurrentAndDrop)->Unit(benchmark::kMillisecond);
 void BM_AnalyzeAndRelease(benchmark::State& state) {
   const std::string& text = Bench().text;
   for (auto _ : state) {
-    TSQLinfo info{};
-    if (ParseForestDLL_AnalyzeTSQL(2, &info, nullptr, 0, text.c_str(), static_cast<uint32_t>(text.size()), 2,
-                                   1, 1, 1, 0, 0, 0) != 1) {
+    if (!AnalyzeAndRelease(text)) {
       state.SkipWithError("the parse failed");
       break;
     }
-    const int32_t treeId = TreeWalkDLL_GetTsqlTreeId();
-    if (info.CommentList) ParsecoreDLL_DelCommentList(info.CommentList);
-    TreeWalkDLL_DeleteTree(treeId, info.TreeRoot);
-    SymStoreDLL_Delete(info.ParseSymbols);
-    TreeWalkDLL_FreeTreeHandler(treeId);
-    for (int32_t handler : info.ParseMemHandlers) HeapKeepDLL_FreeMemoryHandler(handler);
   }
 }
 BENCHMARK(BM_AnalyzeAndRelease)->Unit(benchmark::kMillisecond);
 
+// Both in turn in each iteration, so that a changing load weighs on both
+// alike; the counter "ratio" is the first's time over the second's.
+void BM_MakeCurrentOverParse(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  sQVDBG* record = &Bench().record;
+  Clock::duration current{}, parse{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const bool made = MakeCurrentAndDrop(record);
+    const Clock::time_point middle = Clock::now();
+    const bool parsed = AnalyzeAndRelease(Bench().text);
+    current += middle - start;
+    parse += Clock::now() - middle;
+    if (!made || !parsed) {
+      state.SkipWithError("a parse failed");
+      break;
+    }
+  }
+  state.counters["ratio"] = parse.count() ? static_cast<double>(current.count()) / parse.count() : 0.0;
+}
+BENCHMARK(BM_MakeCurrentOverParse)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace procstep
+
 BENCHMARK_MAIN();
