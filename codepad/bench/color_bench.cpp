@@ -30,12 +30,13 @@ class SqlZone : public CTextZoneColor {
 };
 
 void BM_ReadFileCountingEndsAndQuotes(benchmark::State& state) {
+  codepad_bench::TextFile();  // generated before the timing
   for (auto _ : state) {
     std::string text = ReadFile();
     int ends = 0, quotes = 0;
     for (char c : text) {
       ends += c == '\n';
-      quotes += c == '\'' || c == '"';
+      quotes += (c == '\'') + (c == '"');
     }
     benchmark::DoNotOptimize(ends);
     benchmark::DoNotOptimize(quotes);
@@ -47,6 +48,7 @@ BENCHMARK(BM_ReadFileCountingEndsAndQuotes)->Unit(benchmark::kMillisecond);
 void BM_OpenAndColour(benchmark::State& state) {
   double perByte = 0;
   int runs = 0;
+  codepad_bench::TextFile();
   for (auto _ : state) {
     std::string text = ReadFile();
     state.PauseTiming();

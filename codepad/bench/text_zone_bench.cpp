@@ -17,6 +17,7 @@ using codepad_bench::kLines;
 using codepad_bench::ReadFile;
 
 void BM_ReadFileAndCountLineEnds(benchmark::State& state) {
+  codepad_bench::TextFile();  // generated before the timing
   for (auto _ : state) {
     std::string text = ReadFile();
     int ends = 0;
