@@ -95,6 +95,18 @@ TEST_F(ColorDrawing, TheRunsColourResumesAfterASelectionEndingInside) {
   EXPECT_TRUE(Has(Cells(0, 7, 8), kInk));
 }
 
+TEST_F(ColorDrawing, ABlockSelectionColoursTheTabExpandedText) {
+  zone.SetTabWidth(-4);
+  zone.SetText("\tselect x\r\n");
+  zone.SetSelection(0, 0, 0, 2, 2, 0);  // block columns 0 to 2: the line is drawn tab-expanded
+  Draw();
+  EXPECT_TRUE(Has(Cells(0, 0, 2), kSelPaper));
+  EXPECT_FALSE(Has(Cells(0, 2, 4), kSelPaper));
+  EXPECT_TRUE(Has(Cells(0, 4, 10), kKeyword));
+  EXPECT_FALSE(Has(Cells(0, 4, 10), kInk));
+  EXPECT_TRUE(Has(Cells(0, 11, 12), kInk));
+}
+
 TEST_F(ColorDrawing, ABookmarkedLineIsGreenWithoutKeywordColours) {
   zone.SetText("select\r\nselect\r\n");
   zone.SetSelection(0, 0, 0, 0, 0, 0);
