@@ -278,5 +278,7 @@ PROCSTEP_EXPORT int32_t QVdbg_ParamOrVar_Callback(TSQL_ELT* element, signed char
 PROCSTEP_EXPORT int32_t QVdbg_ParametersAtSPexec_Callback(TSQL_ELT* element, signed char code);
 // Applies one SET statement of the searched tree to the searching record.
 PROCSTEP_EXPORT int32_t QVdbg_OptionSet_Callback(TSQL_ELT* element, signed char code);
+// Handles the #tables one CREATE TABLE, INTO clause or DROP TABLE names.
+PROCSTEP_EXPORT int32_t QVdbg_TableCreateOrDrop_Callback(TSQL_ELT* element, signed char code);
 
 }  // extern "C"
