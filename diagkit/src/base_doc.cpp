@@ -135,6 +135,7 @@ void CGrBaseDoc::SerializeObjects(CArchive& ar) {
     m_ReadBuffer.Empty();
     if (static_cast<int>(blocks.size()) != objects.GetCount()) AfxThrowNotSupportedException();
     size_t index = 0;
+    m_GraphList.BeginIdentityIndex();
     for (POSITION pos = objects.GetHeadPosition(); pos;) {
       auto* object = static_cast<CBaseGraph*>(objects.GetNext(pos));
       object->SetSerializedString(blocks[index++], 2);
@@ -146,6 +147,7 @@ void CGrBaseDoc::SerializeObjects(CArchive& ar) {
     e->Delete();
     failed = true;
   }
+  m_GraphList.EndIdentityIndex();
   blocks.clear();
   if (!failed) return;
   m_ReadBuffer.Empty();

@@ -176,11 +176,15 @@ void CBaseGraph::AddToGraphList() {
 }
 
 void CBaseGraph::RemoveFromGraphList(CGraphContext* context) {
-  if (m_pGraphList) diagkit::RemoveAllOf(m_pGraphList->m_ObjectList, this);
+  // Each list holds the object once.
+  auto removeFrom = [this](CPtrList& list) {
+    if (POSITION pos = list.Find(this)) list.RemoveAt(pos);
+  };
+  if (m_pGraphList) removeFrom(m_pGraphList->m_ObjectList);
   if (context) {
-    diagkit::RemoveAllOf(context->m_SelectList, this);
+    removeFrom(context->m_SelectList);
     // The moving list never keeps an object that left the diagram.
-    diagkit::RemoveAllOf(context->m_MovingList, this);
+    removeFrom(context->m_MovingList);
   }
 }
 

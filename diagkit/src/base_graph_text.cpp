@@ -11,9 +11,21 @@
 #include <string>
 
 void CBaseGraph::SetGDIObjects(char* font, char* pen, char* brush) {
-  if (font) m_pFont = GetFontFromString(font);
-  if (pen) m_hPen = GetPenFromString(pen);
-  if (brush) m_hBrush = GetBrushFromString(brush);
+  // A text the cache cannot make an object of keeps the object's own, so
+  // that what is written back reads the same.
+  if (font) {
+    HFONT* made = GetFontFromString(font);
+    LOGFONT face{};
+    if (made && *made) GetLogFontFromHandle(&face, *made);
+    // A font without a face has no text form that reads back the same.
+    if (made && face.lfFaceName[0]) m_pFont = made;
+  }
+  if (pen)
+    if (HPEN made = GetPenFromString(pen)) m_hPen = made;
+  if (brush) {
+    HBRUSH made = GetBrushFromString(brush);
+    if (made || std::strncmp(brush, "NULL", 4) == 0) m_hBrush = made;
+  }
 }
 
 void CBaseGraph::GetGDIObjects(char* font, char* pen, char* brush) {

@@ -79,6 +79,7 @@ CGraphList::CGraphList()
 }
 
 CGraphList::~CGraphList() {
+  EndIdentityIndex();
   while (!m_ObjectList.IsEmpty()) {
     auto* object = static_cast<CBaseGraph*>(m_ObjectList.RemoveHead());
     object->DetachObject();

@@ -75,14 +75,10 @@ void Pair(const CString& field, long* first, long* second) {
 CBaseGraph* FindObject(CGraphList* list, const CString& field) {
   long id = 0, order = 0;
   Pair(field, &id, &order);
-  if (!list) AfxThrowNotSupportedException();
-  for (POSITION pos = list->m_ObjectList.GetHeadPosition(); pos;) {
-    auto* object = static_cast<CBaseGraph*>(list->m_ObjectList.GetNext(pos));
-    if (object->GetObjectID() == static_cast<uint32_t>(id) &&
-        object->GetObjectOrder() == static_cast<uint32_t>(order))
-      return object;
-  }
-  AfxThrowNotSupportedException();
+  CBaseGraph* found =
+      list ? list->FindObjectByIdentity(static_cast<uint32_t>(id), static_cast<uint32_t>(order)) : nullptr;
+  if (!found) AfxThrowNotSupportedException();
+  return found;
 }
 
 // Whether `object` is `on` or depends on it through linked objects or owners.
@@ -134,8 +130,10 @@ void CBaseGraph::GetSerializedString(CString& out) {
   line.Format("\tPos: {%d,%d} Size: {%d,%d}\r\n", m_x, m_y, m_cx, m_cy);
   out += line;
   out += ("\tName: {" + FieldText(name) + "}\r\n").c_str();
-  line.Format("\tFont: {%s} Pen: {%s} Brush: {%s}\r\n", font, pen, brush);
-  out += line;
+  // A font's face may hold braces too.
+  out += ("\tFont: {" + FieldText(font) + "} Pen: {" + FieldText(pen) + "} Brush: {" + FieldText(brush) +
+          "}\r\n")
+             .c_str();
   line.Format("\tText color: {%d} Background color: {%d} Background mode: {%d}\r\n",
               static_cast<int32_t>(m_TextColor), static_cast<int32_t>(m_BkColor), m_nBkMode);
   out += line;

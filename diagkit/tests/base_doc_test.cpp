@@ -3,43 +3,25 @@
 #include <diagkit/text_objects.h>
 #include <mfc/file.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "diagram_fixture.h"
+#include "model_document.h"
 
 namespace diagkit_test {
 namespace {
 
-// Makes the library's four objects and a link of type 2001; `refuse` makes
-// creation report failure, `skip` makes it report success without an object.
-class TestDoc : public CGrBaseDoc {
+// The model document; `refuse` makes creation report failure, `skip` makes
+// it report success without an object.
+class TestDoc : public ModelDocument {
  public:
-  int CreateObjectProc(CGraphContext*, RECT*, unsigned type, char* info, int, CBaseGraph*, CBaseGraph*,
-                       int) override {
+  int CreateObjectProc(CGraphContext* context, RECT* rect, unsigned type, char* info, int again,
+                       CBaseGraph* first, CBaseGraph* second, int select) override {
     if (refuse) return 0;
     if (skip) return 1;
-    CBaseGraph* object = nullptr;
-    switch (type) {
-      case kTypeSimpleText:
-        object = new CSimpleText(&m_GraphList, info);
-        break;
-      case kTypeSimpleRect:
-        object = new CSimpleRect(&m_GraphList, info);
-        break;
-      case kTypeAttachedText:
-        object = new CAttachedText(&m_GraphList, info);
-        break;
-      case kTypeAttachedStatic:
-        object = new CAttachedStatic(&m_GraphList, info);
-        break;
-      case 2001:
-        object = new TestLink(&m_GraphList);
-        break;
-      default:
-        return 0;
-    }
-    object->AddToGraphList();
-    return 1;
+    return ModelDocument::CreateObjectProc(context, rect, type, info, again, first, second, select);
   }
   bool refuse = false;
   bool skip = false;
@@ -220,6 +202,36 @@ TEST_F(DocumentTest, BadModelsLeaveTheDocumentAsItWas) {
   Load(full, saved);
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(full.m_GraphList.m_ObjectList.GetCount(), 5);
+}
+
+TEST_F(DocumentTest, DamagedModelsShowTheMessageAndLoadNothing) {
+  TestDoc source;
+  Fill(source);
+  const std::string saved = Saved(source);
+  std::vector<std::string> damaged;
+  // Cut after every line before the end block.
+  const size_t end = saved.size() - 7;
+  for (size_t at = saved.find("\r\n"); at != std::string::npos && at + 2 <= end;
+       at = saved.find("\r\n", at + 2))
+    damaged.push_back(saved.substr(0, at + 2));
+  // Fields garbled.
+  for (const char* from :
+       {"Pos: {0,0}", "Size: {300,200}", "Ver: {0}", "Rounded: {0,0}", "First Linked: {1,0}"}) {
+    std::string text = saved;
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    // The field's content becomes "x".
+    const std::string field = from;
+    text.replace(at, field.size(), field.substr(0, field.find('{') + 1) + "x}");
+    damaged.push_back(text);
+  }
+  for (const std::string& text : damaged) {
+    TestDoc doc;
+    boxes = 0;
+    Load(doc, text);
+    EXPECT_EQ(boxes, 1) << text.size();
+    EXPECT_TRUE(doc.m_GraphList.m_ObjectList.IsEmpty()) << text.size();
+  }
 }
 
 TEST_F(DocumentTest, TextBetweenBlocksIsSkipped) {

@@ -120,6 +120,39 @@ TEST_F(RecordTest, UnbalancedBracesAreWrittenAsParentheses) {
   delete copy;
 }
 
+TEST_F(RecordTest, FontTextsThatWouldNotReadBackKeepTheObjectsFont) {
+  TestBox* box = AddBox(0, 0, 100, 100);
+  HFONT* own = box->m_pFont;
+  char noFace[] = "", pen[] = "0000FF,2,0", brush[] = "FF0000,0,0";
+  box->SetGDIObjects(noFace, pen, brush);
+  EXPECT_EQ(box->m_pFont, own);
+  EXPECT_EQ(box->m_hPen, GetGDIPen(0xFF, 2, 0));
+  // A face with a brace is written with a parenthesis and reads back so.
+  char braced[] = "Ar{ial,12,0,0,0,0";
+  box->SetGDIObjects(braced, pen, brush);
+  const std::string text = Text(box);
+  EXPECT_NE(text.find("Font: {Ar(ial,12,0,0,0,0} Pen"), std::string::npos);
+  auto* copy = new TestBox(list);
+  EXPECT_FALSE(Refused(copy, text, 0));
+  EXPECT_EQ(Text(copy), text);
+  delete copy;
+}
+
+TEST_F(RecordTest, ObjectsAreFoundByIdentityWithOrWithoutTheIndex) {
+  TestBox* first = AddBox(0, 0, 100, 100);
+  TestBox* twin = AddBox(0, 0, 100, 100);
+  TestBox* other = AddBox(0, 0, 100, 100);
+  twin->SetObjectID(first->GetObjectID());
+  other->SetObjectOrder(2);
+  for (int indexed = 0; indexed < 2; ++indexed) {
+    if (indexed) list->BeginIdentityIndex();
+    EXPECT_EQ(list->FindObjectByIdentity(first->GetObjectID(), 0), first) << indexed;
+    EXPECT_EQ(list->FindObjectByIdentity(other->GetObjectID(), 2), other) << indexed;
+    EXPECT_EQ(list->FindObjectByIdentity(other->GetObjectID(), 0), nullptr) << indexed;
+    list->EndIdentityIndex();
+  }
+}
+
 TEST_F(RecordTest, LinksResolveInTheSecondPass) {
   TestBox* a = AddBox(0, 0, 100, 100);
   TestBox* b = AddBox(400, 0, 100, 100);

@@ -134,6 +134,14 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // The page map in the bottom-right corner of a printed page.
   void PaintRules(CGraphContext* context, CDC* dc, RECT* pageRect, unsigned page);
 
+  // The first object of the list with that identifier and order, or null.
+  CBaseGraph* FindObjectByIdentity(uint32_t id, uint32_t order);
+  // While a set of records is read and the object list does not change:
+  // FindObjectByIdentity answers from an index of the list (Begin builds it,
+  // End drops it).
+  void BeginIdentityIndex();
+  void EndIdentityIndex();
+
   CGrBaseDoc* m_pDocument;
   uint32_t m_nNextObjectID;
   CPtrList m_ObjectList;
@@ -170,4 +178,8 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   COLORREF m_DefaultTextColor;
   COLORREF m_DefaultBkColor;
   DWORD m_nLastScrollTick;
+
+ private:
+  struct IdentityIndex;
+  IdentityIndex* m_pIdentityIndex = nullptr;
 };
