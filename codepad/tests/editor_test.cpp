@@ -301,6 +301,35 @@ TEST_F(Editor, TheZoneIsInsetAndHoldsWholeLines) {
   EXPECT_EQ(zone_.GetMaxWidth(), 194 - 10);
 }
 
+std::vector<UINT> g_originalMessages;
+LRESULT OriginalProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER) g_originalMessages.push_back(message);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(EditorSubclassing, MessagesItDoesNotAnswerReachTheWindowsOwnProcedure) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = OriginalProcedure;
+  wc.hInstance = reinterpret_cast<HINSTANCE>(0x7302);
+  wc.lpszClassName = "CodepadSubclassed";
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindow("CodepadSubclassed", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, wc.hInstance,
+                           nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  {
+    CEditor editor;
+    ASSERT_TRUE(editor.SubclassWindow(hwnd));
+    g_originalMessages.clear();
+    SendMessage(hwnd, WM_USER + 5, 0, 0);
+    EXPECT_EQ(g_originalMessages, std::vector<UINT>{WM_USER + 5});
+    EXPECT_EQ(SendMessage(hwnd, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+    SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abc"));
+    EXPECT_EQ(editor.GetLineCount(), 1);
+    editor.UnsubclassWindow();
+  }
+  DestroyWindow(hwnd);
+}
+
 TEST(EditorOwnership, AZoneOfItsOwnIsMadeAndDeleted) {
   CEditor editor;
   ASSERT_NE(editor.GetZone(), nullptr);

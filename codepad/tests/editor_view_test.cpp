@@ -294,6 +294,22 @@ TEST_F(EditorView, TheFrameRegistersItsClassOnceAndKeepsTheTextOnResize) {
   EXPECT_EQ(params.rgrc[1].right, 300 - GetSystemMetrics(SM_CXHSCROLL) - 3);
   EXPECT_EQ((params.rgrc[1].bottom - params.rgrc[1].top) % lh, 0);
   EXPECT_EQ(view->SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&params.rgrc[0])), 0);
+  // The frame trims with its view's zone the same way.
+  NCCALCSIZE_PARAMS frameParams{};
+  for (RECT& r : frameParams.rgrc) r = RECT{0, 0, 300, 200};
+  EXPECT_EQ(frame->SendMessage(WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&frameParams)), WVR_VALIDRECTS);
+  EXPECT_EQ(frameParams.rgrc[2].left, 3);
+  EXPECT_EQ((frameParams.rgrc[2].bottom - frameParams.rgrc[2].top) % lh, 0);
+  // Resized, the frame puts its view over its client area.
+  frame->MoveWindow(0, 0, 360, 260);
+  RECT client, viewRect;
+  frame->GetClientRect(&client);
+  view->GetWindowRect(&viewRect);
+  frame->ScreenToClient(&viewRect);
+  EXPECT_LE(viewRect.left, 0);
+  EXPECT_LE(viewRect.top, 0);
+  EXPECT_GE(viewRect.right, client.right);
+  EXPECT_GE(viewRect.bottom, client.bottom);
 }
 
 }  // namespace
