@@ -145,6 +145,11 @@ TEST_F(ExecArgsTest, AnOutputArgumentWrittenAsAValueIsRefusedWithItsPosition) {
                   "this procedure !\r\n"}));
   }
   EXPECT_EQ(child->CellsHead, nullptr);
+  std::vector<int> recorded = RecordedWithoutOutput(caller, [&] {
+    char value[] = "abc";
+    EXPECT_EQ(QVdbg_RecordSPexecParam(caller, child, 1, nullptr, value, PARAM_IN_OUT), 0);
+  });
+  EXPECT_EQ(recorded, std::vector<int>{kMsgOutputNotVariable});
 }
 
 TEST_F(ExecArgsTest, RefusalsWithoutOutputAreRecordedAsMessages) {
@@ -198,6 +203,12 @@ TEST_F(ExecArgsTest, ArgumentsBeyond255AreIgnoredWithAWarningEach) {
             "arguments: "
             "argument #256 ignored.\r\n");
   EXPECT_NE(lines[44].find("argument #300 ignored."), std::string::npos);
+  // Without output each one is recorded as a message.
+  sQVDBG* silent = Init("create procedure p as return");
+  ASSERT_TRUE(silent);
+  std::vector<int> recorded = RecordedWithoutOutput(caller, [&] { EXPECT_EQ(Record(caller, silent), 1); });
+  EXPECT_EQ(recorded, std::vector<int>(45, kMsgTooManyArguments));
+  EXPECT_EQ(CellsOf(silent).size(), 255u);
 }
 
 TEST_F(ExecArgsTest, TheWholeTreePassMarksVariablesAndParameterNames) {

@@ -264,6 +264,27 @@ TEST_F(ObjectSymbolsTest, ADefaultValueThatDoesNotFitTheScratchTextFailsItsDecla
   EXPECT_EQ(WorkText()[0], 0);
 }
 
+TEST_F(ObjectSymbolsTest, WithoutOutputTheRemarksAreRecordedAsMessages) {
+  struct Case {
+    const char* text;
+    std::vector<int> messages;
+  };
+  const Case cases[] = {
+      {"create procedure p @t text as return", {kMsgTextOrImage}},
+      {"create procedure p @c int = DEFAULT as return", {kMsgDefaultAsDefault}},
+      {"create procedure p @@spid int as return", {kMsgParamLooksGlobal}},
+      {"create procedure p as declare @@error int", {kMsgLocalLooksGlobal}},
+  };
+  for (const Case& c : cases) {
+    sQVDBG* record = Collected(c.text, nullptr, 'P', 5);
+    ASSERT_TRUE(record) << c.text;
+    std::vector<int> recorded =
+        RecordedWithoutOutput(record, [&] { EXPECT_EQ(QVdbg_SQL_x_ParamsOrVariables(record), 1) << c.text; });
+    EXPECT_EQ(recorded, c.messages) << c.text;
+  }
+  EXPECT_TRUE(OutputRecorder::Lines().empty());
+}
+
 TEST_F(ObjectSymbolsTest, TheCallbackRefusesWhatIsNoDeclaration) {
   sQVDBG* record = Collected("create procedure p @a int as return");
   ASSERT_TRUE(record);
