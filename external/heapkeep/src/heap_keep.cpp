@@ -32,18 +32,22 @@ bool StartChunk(Handler& handler) {
     GiveBackChunk(chunk);
     return false;
   }
+  // Zeroed once, so that the blocks carved from it need no clearing.
+  std::memset(chunk, 0, kChunkBytes);
   chunk->used = FirstBlockOf(chunk);
   handler.current = chunk;
   return true;
 }
 
-// A pooled block's header and data: a freed block of the class, else the
-// next bytes of the current chunk.
-BlockHeader* TakePooled(Handler& handler, size_t sizeClass) {
+// A pooled block's header and data: a freed block of the class (`reused`),
+// else the next bytes of the current chunk, still zero.
+BlockHeader* TakePooled(Handler& handler, size_t sizeClass, bool& reused) {
   if (FreeBlock* block = handler.freeBlocks[sizeClass]) {
     handler.freeBlocks[sizeClass] = block->next;
+    reused = true;
     return HeaderOf(block);
   }
+  reused = false;
   size_t bytes = sizeClass * kGranule;
   Chunk* chunk = handler.current;
   if (chunk == nullptr ||
@@ -70,10 +74,11 @@ size_t TagNumber(Handler& handler, const char* tag) {
 }
 
 void* AllocPooled(Handler& handler, size_t size, size_t tag) {
-  BlockHeader* header = TakePooled(handler, SizeClass(size));
+  bool reused;
+  BlockHeader* header = TakePooled(handler, SizeClass(size), reused);
   if (header == nullptr) return nullptr;
   header->word = PackLive(size, tag, handler.nextSerial++);
-  std::memset(DataOf(header), 0, size);
+  if (reused) std::memset(DataOf(header), 0, size);
   return DataOf(header);
 }
 
