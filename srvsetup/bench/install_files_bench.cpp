@@ -7,6 +7,7 @@
 #include <tdsfake/tdsfake.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,12 +104,17 @@ void InstallProcedureSetsAndScripts(benchmark::State& state) {
   state.counters["procedures"] = static_cast<double>(state.range(0));
 }
 
+// The machine may be shared and each request is a loopback round trip
+// between two threads: the fastest of ten repetitions is the figure to
+// compare.
 BENCHMARK(InstallProcedureSetsAndScripts)
     ->Arg(250)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->Repetitions(5);
+    ->MinTime(1.0)
+    ->Repetitions(10)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 

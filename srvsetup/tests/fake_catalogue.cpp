@@ -75,6 +75,7 @@ std::optional<Reply> FakeCatalogue::AnswerInstall(const std::string& text) {
     return Reply().Done(0);
   }
   if (text == "sp_droplogin VUDI") {
+    if (refuseDropLogin_) return Reply().Fail({15175, 1, 16, "Login 'VUDI' is still in use.", 1});
     logins_.erase("VUDI");
     return Reply().Done(0);
   }
@@ -223,6 +224,11 @@ std::set<std::string> FakeCatalogue::Logins() const {
 void FakeCatalogue::AddLogin(const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   logins_.insert(name);
+}
+
+void FakeCatalogue::RefuseDropLogin() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refuseDropLogin_ = true;
 }
 
 void FakeCatalogue::SetLanguages(const std::vector<std::string>& languages, bool userMessages) {

@@ -50,6 +50,8 @@ class FakeCatalogue {
   // Logins made by sp_addlogin (and not dropped).
   std::set<std::string> Logins() const;
   void AddLogin(const std::string& name);
+  // sp_droplogin fails (the login is still in use).
+  void RefuseDropLogin();
   // Languages besides us_english; whether the server keeps user messages.
   void SetLanguages(const std::vector<std::string>& languages, bool userMessages = true);
   // Whether database QV_bookshop exists.
@@ -77,6 +79,7 @@ class FakeCatalogue {
   std::vector<std::string> languages_;
   bool userMessages_ = false;
   bool bookshopDatabase_ = false;
+  bool refuseDropLogin_ = false;
   std::vector<int> computed_;
   bool acceptOthers_ = false;
 };

@@ -139,6 +139,23 @@ TEST_F(UninstallTest, ARepositoryStillThereStopsBeforeTheLogin) {
       "An error occured during uninstallation of\r\nTavrel Repository. See messages and errors window.");
 }
 
+TEST_F(UninstallTest, AFailedDropLoginIsNoError) {
+  WriteFiles(11);
+  catalogue.SetRepository({true});
+  catalogue.AddLogin("VUDI");
+  catalogue.RefuseDropLogin();
+  ConnectKind(11);
+  boxes.Answer(IDYES);
+  boxes.Answer(IDOK);
+  EXPECT_EQ(RunPage({kUninstallRepositoryBox}), IDOK);
+  EXPECT_EQ(catalogue.Logins(), std::set<std::string>{"VUDI"});
+  EXPECT_EQ(BoxTexts().back(), "Uninstallation successfully done.");
+  const Texts sent = Sent();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "use sybsystemprocs"), sent.end())
+      << "the procedures are dropped";
+  EXPECT_FALSE(connection->repositoryExists());
+}
+
 TEST_F(UninstallTest, NothingChosenOrNoSendsNothing) {
   WriteFiles(11);
   catalogue.SetRepository({true});
