@@ -114,7 +114,7 @@ BOOL CInstallDlg::OnInitDialog() {
                      kBoxCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
       ranFromRecord_ = true;
       RunInstall();
-      EndDialog(IDOK);
+      if (mode_ == kInstallShown) EndDialog(IDOK);  // the hidden page is ended by its creator
       return TRUE;
     }
     resume_ = false;

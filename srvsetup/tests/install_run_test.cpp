@@ -426,6 +426,27 @@ TEST_F(InstallTest, TheHiddenPageRunsWithEverythingAvailableChosen) {
   page.DestroyWindow();
 }
 
+TEST_F(InstallTest, TheHiddenPageResumesWhileItOpensAndStaysForItsCreator) {
+  WriteFiles(11);
+  catalogue.SetRepository({true});
+  ConnectKind(11);
+  ResumeRecord record;
+  record.server = "SRV";
+  record.stavemarkChoice = 1;
+  ASSERT_TRUE(SaveResumeRecord(record));
+  boxes.Answer(IDYES);  // resume
+  boxes.Answer(IDYES);  // space
+  boxes.Answer(IDOK);
+  CInstallDlg page(nullptr, kInstallHidden);
+  ASSERT_TRUE(page.Create(kInstallDialog));
+  EXPECT_TRUE(page.ranFromRecord());
+  EXPECT_TRUE(IsWindow(page.GetSafeHwnd()));
+  EXPECT_EQ(BoxTexts().back(), "Installation successfully done.");
+  EXPECT_TRUE(catalogue.HasProcedure("sybsystemprocs", "sp_a_spinfo")) << "only Stavemark was left to do";
+  EXPECT_FALSE(catalogue.HasProcedure("VUDI", "p_REPSET01"));
+  page.DestroyWindow();
+}
+
 TEST_F(InstallTest, NothingToInstallWithoutTheRepositoryOrTheMarkerFiles) {
   ConnectKind(11);
   CInstallDlg page(nullptr, kInstallHidden);
