@@ -46,6 +46,8 @@ void CTextZoneColor::InsertText(const char* text, int selectInserted, int scroll
 
 void CTextZoneColor::SetText(const char* text) {
   ResetLastLines(0);
+  // The undo operations go: a completion must not take a later operation at the same address for its own.
+  ResetWordCompletion();
   CTextZone::SetText(text);
 }
 

@@ -121,6 +121,19 @@ TEST_F(Completion, AChangeInBetweenStopsTheCycle) {
   EXPECT_EQ(zone.m_CompletionActive, 0);
 }
 
+TEST_F(Completion, ReplacingTheTextEndsTheCycle) {
+  Type("se");
+  EXPECT_EQ(Press(), "select ");
+  zone.SetText("ab");  // frees the completion's undo operation
+  zone.SetSelection(0, 0, 2, 2, 0, 0);
+  zone.StartRegister(6);
+  zone.InsertText("c", 0, 0, 0);
+  zone.EndRegister();
+  EXPECT_EQ(zone.m_CompletionActive, 0);
+  EXPECT_EQ(Press(), "abc");  // no candidate of "abc": the insertion is not undone as a completion
+  EXPECT_EQ(zone.GetUndoType(), 6);
+}
+
 TEST_F(Completion, OffWithSoftWrapReadOnlyOrASelection) {
   zone.SetStyle(codepad::kStyleSoftWrap);
   zone.SetWordCompletion(1);
