@@ -4,9 +4,6 @@
 // loaded again and saved once more: both saves must give the same bytes.
 #include <diagkit/diagkit.h>
 #include <gdikit/gdi_cache.h>
-#include <gdikit/lines.h>
-#include <mfc/archive.h>
-#include <mfc/file.h>
 #include <win/kernel.h>
 
 #include <cstdint>
@@ -27,24 +24,9 @@ int NoteBox(void*, HWND, LPCSTR, LPCSTR, UINT) {
 
 // Loads the bytes; true when no message reported a bad model.
 bool Load(CGrBaseDoc& doc, const std::string& bytes) {
-  CMemFile file(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
   const int before = g_boxes;
-  doc.SerializeObjects(ar);
+  diagkit_test::LoadModel(doc, bytes);
   return g_boxes == before;
-}
-
-std::string Save(CGrBaseDoc& doc) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    doc.SerializeObjects(ar);
-  }
-  const DWORD length = file.GetLength();
-  BYTE* bytes = file.Detach();
-  std::string text(reinterpret_cast<char*>(bytes), length);
-  free(bytes);
-  return text;
 }
 
 }  // namespace
@@ -62,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!first.m_GraphList.m_ObjectList.IsEmpty()) std::abort();
     return 0;
   }
-  const std::string saved = Save(first);
+  const std::string saved = diagkit_test::SaveModel(first);
   diagkit_test::ModelDocument second;
   if (!Load(second, saved)) {
     std::fprintf(stderr, "a saved model does not load again:\n%s\n", saved.c_str());
     std::abort();
   }
-  const std::string again = Save(second);
+  const std::string again = diagkit_test::SaveModel(second);
   if (again != saved) {
     std::fprintf(stderr, "saving a loaded model changes it:\n%s\nthen:\n%s\n", saved.c_str(), again.c_str());
     std::abort();

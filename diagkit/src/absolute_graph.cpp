@@ -38,9 +38,9 @@ int CAbsoluteGraph::IsObjectInRect(RECT* rect) {
 unsigned CAbsoluteGraph::GetHitTestCode(CGraphContext* context, POINT p) {
   RECT r{};
   GetIncludingRect(&r);
-  RECT near = r;
-  InflateRect(&near, 20, 20);
-  if (m_pGraphList && m_pGraphList->IsObjectSelected(context, this) && PtInRect(&near, p)) {
+  const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  const bool near = p.x >= r.left - 20 && p.x < r.right + 20 && p.y >= r.top - 20 && p.y < r.bottom + 20;
+  if (near && m_pGraphList && m_pGraphList->IsObjectSelected(context, this)) {
     const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
     const struct {
       int bit;
@@ -61,5 +61,5 @@ unsigned CAbsoluteGraph::GetHitTestCode(CGraphContext* context, POINT p) {
     }
     if (code) return code;
   }
-  return PtInRect(&r, p) ? 1 : 0;
+  return inside ? 1 : 0;
 }

@@ -13,6 +13,9 @@ CBaseGraph* Prev(CPtrList& list, POSITION& pos) { return static_cast<CBaseGraph*
 
 bool IsHandleCode(unsigned code) { return code >= 2 && code <= 99; }
 
+// How many objects the global hit test asks between two looks at the queue.
+constexpr int kQueueCheckStride = 64;
+
 }  // namespace
 
 CBaseGraph* CGraphList::GetClickedObject(CGraphContext* context, POINT p) {
@@ -27,10 +30,9 @@ CBaseGraph* CGraphList::GetClickedObject(CGraphContext* context, POINT p) {
     }
     RECT r{};
     object->GetIncludingRect(&r);
-    RECT near = r;
-    InflateRect(&near, 20, 20);
-    if (PtInRect(&near, p) && IsHandleCode(object->GetHitTestCode(context, p))) return object;
-    if (!candidate && PtInRect(&r, p)) candidate = object;
+    const bool near = p.x >= r.left - 20 && p.x < r.right + 20 && p.y >= r.top - 20 && p.y < r.bottom + 20;
+    if (near && IsHandleCode(object->GetHitTestCode(context, p))) return object;
+    if (!candidate && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) candidate = object;
   }
   return candidate;
 }
@@ -57,13 +59,17 @@ CBaseGraph* CGraphList::GetObjectBelowPoint(CGraphContext* context, POINT p, int
 
 unsigned CGraphList::GetGlobalHitTestCode(CGraphContext* context, POINT p) {
   unsigned kept = 0;
+  int tested = 0;
   for (POSITION pos = m_ObjectList.GetHeadPosition(); pos;) {
     const unsigned code = static_cast<CBaseGraph*>(m_ObjectList.GetNext(pos))->GetHitTestCode(context, p);
     if (code) kept = code;
     if (IsHandleCode(kept)) break;
-    // A long diagram does not hold up waiting mouse moves.
+    // A long diagram does not hold up waiting mouse moves; the queue is
+    // looked at every few objects, which keeps the look cheap.
     MSG waiting{};
-    if (PeekMessage(&waiting, nullptr, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_NOREMOVE)) break;
+    if (++tested % kQueueCheckStride == 0 &&
+        PeekMessage(&waiting, nullptr, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_NOREMOVE))
+      break;
   }
   return kept;
 }

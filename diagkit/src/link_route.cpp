@@ -64,6 +64,26 @@ SegmentMove MoveOfSegment(const std::vector<POINT>& route, int k) {
   return SegmentMove::kNone;
 }
 
+bool FarFromLink(CBaseGraph* link, POINT p, int margin) {
+  CBaseGraph* first = link->m_pFirstObject;
+  CBaseGraph* second = link->m_pSecondObject;
+  if (!first || !second || first == second || first->IsRelativeObject() || second->IsRelativeObject())
+    return false;
+  RECT a{}, b{};
+  first->GetIncludingRect(&a);
+  second->GetIncludingRect(&b);
+  int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+  int right = std::max(a.right, b.right), bottom = std::max(a.bottom, b.bottom);
+  for (int i = 1; i <= link->m_nBreakPoints; ++i) {
+    const POINT& c = link->BreakPoint(i);
+    left = std::min(left, static_cast<int>(c.x));
+    top = std::min(top, static_cast<int>(c.y));
+    right = std::max(right, static_cast<int>(c.x));
+    bottom = std::max(bottom, static_cast<int>(c.y));
+  }
+  return p.x < left - margin || p.x > right + margin || p.y < top - margin || p.y > bottom + margin;
+}
+
 void RemoveAllOf(CPtrList& list, void* item) {
   for (POSITION pos = list.Find(item); pos; pos = list.Find(item)) list.RemoveAt(pos);
 }

@@ -38,6 +38,11 @@ enum class SegmentMove { kAcrossX, kAcrossY, kNone };
 // all when neither does.
 SegmentMove MoveOfSegment(const std::vector<POINT>& route, int k);
 
+// True when p lies farther than `margin` outside the rectangle holding both
+// end objects and every break point of a link between two objects that are
+// not links: nothing of the link can be hit there. False when unsure.
+bool FarFromLink(CBaseGraph* link, POINT p, int margin);
+
 // Removes every occurrence of the pointer from the list.
 void RemoveAllOf(CPtrList& list, void* item);
 

@@ -201,6 +201,8 @@ int CRelativeGraph::IsObjectInRect(RECT* rect) {
 
 unsigned CRelativeGraph::GetHitTestCode(CGraphContext* context, POINT p) {
   if (!m_pFirstObject || !m_pSecondObject) return 0;
+  // The ends lie 5 outside their objects; lines are hit within 20, handles within 10.
+  if (diagkit::FarFromLink(this, p, 5 + 20 + 10)) return 0;
   const bool selected = m_pGraphList && m_pGraphList->IsObjectSelected(context, this);
   const POINT f = GetFirstPoint(), s = GetSecondPoint();
   if (selected) {

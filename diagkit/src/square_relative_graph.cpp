@@ -142,6 +142,8 @@ int CSquareRelativeGraph::HitSegment(POINT p, int tolerance) {
 unsigned CSquareRelativeGraph::GetHitTestCode(CGraphContext* context, POINT p) {
   if (!Square()) return CRelativeGraph::GetHitTestCode(context, p);
   if (!m_pFirstObject || !m_pSecondObject) return 0;
+  // The default corners go at most the clearance + 1 round the objects.
+  if (diagkit::FarFromLink(this, p, m_nClearance + 1 + 5 + 10 + 10)) return 0;
   const int k = HitSegment(p, 10);
   if (k < 0) return 0;
   if (!m_pGraphList || !m_pGraphList->IsObjectSelected(context, this)) return 1;

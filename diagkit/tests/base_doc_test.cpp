@@ -27,24 +27,9 @@ class TestDoc : public ModelDocument {
   bool skip = false;
 };
 
-std::string Saved(CGrBaseDoc& doc) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    doc.SerializeObjects(ar);
-  }
-  const DWORD length = file.GetLength();
-  BYTE* bytes = file.Detach();
-  std::string text(reinterpret_cast<char*>(bytes), length);
-  free(bytes);
-  return text;
-}
+std::string Saved(CGrBaseDoc& doc) { return SaveModel(doc); }
 
-void Load(CGrBaseDoc& doc, const std::string& text) {
-  CMemFile file(reinterpret_cast<BYTE*>(const_cast<char*>(text.data())), static_cast<UINT>(text.size()));
-  CArchive ar(&file, CArchive::load);
-  doc.SerializeObjects(ar);
-}
+void Load(CGrBaseDoc& doc, const std::string& text) { LoadModel(doc, text); }
 
 int CountBoxes(void* count, HWND, LPCSTR text, LPCSTR, UINT) {
   if (std::string(text) == kBadModelMessage) ++*static_cast<int*>(count);

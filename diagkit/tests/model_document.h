@@ -3,6 +3,11 @@
 #pragma once
 
 #include <diagkit/diagkit.h>
+#include <mfc/archive.h>
+#include <mfc/file.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace diagkit_test {
 
@@ -42,5 +47,26 @@ class ModelDocument : public CGrBaseDoc {
     return 1;
   }
 };
+
+// The model file of the document.
+inline std::string SaveModel(CGrBaseDoc& doc) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    doc.SerializeObjects(ar);
+  }
+  const DWORD length = file.GetLength();
+  BYTE* bytes = file.Detach();
+  std::string text(reinterpret_cast<char*>(bytes), length);
+  std::free(bytes);
+  return text;
+}
+
+// Loads the bytes as a model file into the document.
+inline void LoadModel(CGrBaseDoc& doc, const std::string& bytes) {
+  CMemFile file(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<UINT>(bytes.size()));
+  CArchive ar(&file, CArchive::load);
+  doc.SerializeObjects(ar);
+}
 
 }  // namespace diagkit_test

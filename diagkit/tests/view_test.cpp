@@ -1,9 +1,13 @@
 // The diagram's hit tests, painting, moving images and printing.
 #include <diagkit/base_doc.h>
 #include <diagkit/text_objects.h>
+#include <unistd.h>
 #include <win/gdi_print.h>
+#include <win/testing/command_output.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "diagram_fixture.h"
 
@@ -76,10 +80,16 @@ TEST_F(ViewTest, GlobalHitTestYieldsToWaitingMouseMessages) {
   AddBox(0, 0, 200, 200);
   AddBox(0, 0, 100, 100);
   EXPECT_EQ(list->GetGlobalHitTestCode(&context, POINT{150, 150}), 1u);
+  // The queue is looked at every 64 objects: behind the 64th, a box's selected
+  // handle is not reached while a mouse message waits.
+  for (int i = 0; i < 63; ++i) AddBox(5000, 5000, 10, 10);
+  TestBox* last = AddBox(0, 0, 300, 300);
+  context.m_SelectList.AddTail(last);
+  EXPECT_EQ(list->GetGlobalHitTestCode(&context, POINT{300, 300}), 6u);
   PostMessage(window, WM_MOUSEMOVE, 0, 0);
-  // The walk stops after the first object: the second one is never asked.
-  EXPECT_EQ(list->GetGlobalHitTestCode(&context, POINT{50, 50}), 1u);
+  EXPECT_EQ(list->GetGlobalHitTestCode(&context, POINT{300, 300}), 0u);
   EXPECT_EQ(list->GetGlobalHitTestCode(&context, POINT{150, 150}), 1u);
+  context.m_SelectList.RemoveAll();
   MSG msg{};
   while (PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_REMOVE)) {
   }
@@ -262,6 +272,45 @@ TEST_F(ViewTest, SheetsPrintAtTheirZoomWithThePageMap) {
   EXPECT_EQ(context.m_nZoom, 1000u);
   EXPECT_EQ(list->m_bPrinting, 0);
   dc.DeleteDC();
+}
+
+TEST_F(ViewTest, DiagramPrintsToAPdfWithOneTextPerPage) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / ("diagkit_print_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string out = (folder / "diagram.pdf").string();
+  for (const auto& [text, x] :
+       {std::pair<const char*, int>{"first page text", 100}, {"second page text", 2300}}) {
+    auto* object = Add(new CSimpleText(list, const_cast<char*>(text)));
+    object->SetPosition(POINT{x, 300});
+    object->SetSize(POINT{1200, 200});
+  }
+  HDC printer = CreateDC("pdf", "Diagram PDF", out.c_str(), nullptr);
+  ASSERT_NE(printer, nullptr);
+  CDC dc;
+  dc.Attach(printer);
+  list->m_nPageWidth = dc.GetDeviceCaps(HORZRES) * 254 / dc.GetDeviceCaps(LOGPIXELSX);
+  list->m_nPageHeight = dc.GetDeviceCaps(VERTRES) * 254 / dc.GetDeviceCaps(LOGPIXELSY);
+  list->InitPrint();
+  const int pages = list->GetNumberOfPrintPages();
+  ASSERT_EQ(pages, 2);
+  ASSERT_GT(dc.StartDoc("Diagram"), 0);
+  for (int page = 1; page <= pages; ++page) {
+    ASSERT_GT(dc.StartPage(), 0);
+    list->HandlePrint(&context, &dc, page);
+    ASSERT_GT(dc.EndPage(), 0);
+  }
+  ASSERT_GT(dc.EndDoc(), 0);
+  dc.DeleteDC();
+  const std::string info = win::testing::CommandOutput("pdfinfo '" + out + "'");
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("595.2 x 841.8 pts"), std::string::npos) << info;
+  const std::string first = win::testing::CommandOutput("pdftotext -f 1 -l 1 '" + out + "' -");
+  const std::string second = win::testing::CommandOutput("pdftotext -f 2 -l 2 '" + out + "' -");
+  EXPECT_NE(first.find("first page text"), std::string::npos) << first;
+  EXPECT_EQ(first.find("second page text"), std::string::npos) << first;
+  EXPECT_NE(second.find("second page text"), std::string::npos) << second;
+  fs::remove_all(folder);
 }
 
 }  // namespace
