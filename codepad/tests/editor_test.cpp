@@ -280,6 +280,23 @@ TEST_F(Editor, CtrlSpaceIsTheCompletionKeyAndTypesNoSpace) {
   EXPECT_EQ(Text(), "se");
 }
 
+TEST_F(Editor, PaintingDrawsTheOutlineAroundTheZoneOnTheBackground) {
+  editor_->SetWindowTextA("abc");
+  RedrawWindow(editor_->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HWND top = parent_.GetSafeHwnd();  // the editor sits at the parent's origin
+  EXPECT_EQ(win::WindowPixel(top, 0, 0), 0x000000u);
+  EXPECT_EQ(win::WindowPixel(top, 299, 100), 0x000000u);
+  COLORREF window = GetSysColor(COLOR_WINDOW);
+  uint32_t back = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+  EXPECT_EQ(win::WindowPixel(top, 1, 1), back);
+  EXPECT_EQ(win::WindowPixel(top, 250, 150), back);
+  // Over the client area the I-beam.
+  EXPECT_EQ(Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(editor_->GetSafeHwnd()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            TRUE);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+}
+
 TEST_F(Editor, ClearDeletesEverythingInOneUndoStep) {
   editor_->SetWindowTextA("ab\r\ncd\r\n");
   editor_->Clear();
