@@ -17,6 +17,7 @@
 #include "dbg_symb.h"
 #include "dbg_tmptables.h"
 #include "dbg_tree.h"
+#include "dbg_writer.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -179,15 +180,6 @@ bool DropTable(sQVDBG* record, const char* name) {
   FAULTLOG_RETURN(succeeded);
 }
 
-// True when an element of the label lies at or under the element.
-bool Holds(const TSQL_ELT* element, uint32_t wanted) {
-  if (!element || !IsNode(element)) return false;
-  if (element->value.label == wanted) return true;
-  for (int32_t i = 0; i < element->u.node.sonCount; ++i)
-    if (Holds(element->u.node.sons[i], wanted)) return true;
-  return false;
-}
-
 // The #table name of one piece of a name list: the part after the last
 // "." of at most 123 characters, cut at 30; empty when it is no #table the
 // dialect handles.
@@ -306,7 +298,7 @@ extern "C" int32_t QVdbg_TableCreateOrDrop_Callback(TSQL_ELT* element, signed ch
       break;
     case label::kInto:
       // FETCH ... INTO variables creates no table.
-      if (Holds(element, label::kIntoVariables)) FAULTLOG_RETURN(1);
+      if (HoldsLabel(element, label::kIntoVariables)) FAULTLOG_RETURN(1);
       names = SonOf(element, 1);
       break;
     default:

@@ -278,6 +278,9 @@ PROCSTEP_EXPORT int32_t QVdbg_ParamOrVar_Callback(TSQL_ELT* element, signed char
 PROCSTEP_EXPORT int32_t QVdbg_ParametersAtSPexec_Callback(TSQL_ELT* element, signed char code);
 // Applies one SET statement of the searched tree to the searching record.
 PROCSTEP_EXPORT int32_t QVdbg_OptionSet_Callback(TSQL_ELT* element, signed char code);
+// Writes one leaf while procstep writes a tree back (a null output resets
+// the writer), never past the capacity.
+PROCSTEP_EXPORT void QVdbg_AppendToken_Callback(char* output, TSQL_ELT* leaf, size_t capacity);
 // Handles the #tables one CREATE TABLE, INTO clause or DROP TABLE names.
 PROCSTEP_EXPORT int32_t QVdbg_TableCreateOrDrop_Callback(TSQL_ELT* element, signed char code);
 
