@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "search_match.h"
 #include "tree_handler.h"
 
 FAULTLOG_SOURCE_FILE();
@@ -16,27 +17,6 @@ namespace {
 // A bound on the elements one search visits, so that a damaged tree with a
 // cycle ends as a failure.
 constexpr size_t kMaxVisits = size_t{1} << 28;
-
-bool KnownKind(char kind) {
-  return kind == TSQL_NODE || kind == TSQL_LIST || std::strchr("IeKCX%*", kind) != nullptr;
-}
-
-bool LabelInSet(uint32_t label, const uint32_t* set) {
-  for (; *set != TSQL_LABEL_END; ++set) {
-    if (*set == label) return true;
-  }
-  return false;
-}
-
-bool Matches(const TREEWALK_PatternParms& search, const TSQL_ELT* element) {
-  if ((search.kind & 0xff) == TREEWALK_SEARCH_LEAVES) {
-    return parsecore::IsLeaf(element) && element->kind != '\0' &&
-           std::memchr(search.leafKinds, element->kind, sizeof search.leafKinds) != nullptr;
-  }
-  if (parsecore::IsLeaf(element)) return false;
-  if (search.labels != nullptr) return LabelInSet(element->value.label, search.labels);
-  return element->value.label == search.label;
-}
 
 int32_t Install(const char* function, int32_t treeId, HINSTANCE module, const char* callbackName,
                 int32_t kind, uint32_t label, const uint32_t* labels, const uint32_t* labels2,
@@ -135,6 +115,7 @@ int32_t TreeWalkDLL_ExecuteSearchings(int32_t treeId, TSQL_ELT* element) {
     search.callback(nullptr, TREEWALK_SIGNAL_FAILURE);
     return -1;
   }
+  const SearchMatch match(search);
   std::vector<TSQL_ELT*> stack{element};
   size_t visits = 0;
   while (!stack.empty()) {
@@ -145,7 +126,7 @@ int32_t TreeWalkDLL_ExecuteSearchings(int32_t treeId, TSQL_ELT* element) {
       search.callback(nullptr, TREEWALK_SIGNAL_FAILURE);
       return -1;
     }
-    if (Matches(search, top) && search.callback(top, TREEWALK_SIGNAL_MATCH) == -1) return -1;
+    if (match.Matches(top) && search.callback(top, TREEWALK_SIGNAL_MATCH) == -1) return -1;
     if (parsecore::IsLeaf(top)) continue;
     for (int32_t i = top->u.node.sonCount - 1; i >= 0; --i) {
       if (TSQL_ELT* son = top->u.node.sons[i]) stack.push_back(son);
