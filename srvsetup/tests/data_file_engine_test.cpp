@@ -250,9 +250,11 @@ TEST_F(EngineTest, AnAbnormalExitSwitchesAllowUpdatesBackOffOnTheSecondHandle) {
     if (request.kind == tdsfake::Request::Kind::Language) second.push_back(request.text);
   EXPECT_NE(std::find(second.begin(), second.end(), "sp_configure 'allow updates', 0"), second.end());
   EXPECT_EQ(catalogue.AllowUpdates(), 0);
-  for (const tdsfake::Request& request : server.Requests())
-    if (request.text == "sp_configure 'allow updates', 0")
+  for (const tdsfake::Request& request : server.Requests()) {
+    if (request.text == "sp_configure 'allow updates', 0") {
       EXPECT_EQ(request.connection, 2) << "the second handle";
+    }
+  }
 }
 
 }  // namespace

@@ -41,7 +41,11 @@ class FakeCatalogue {
   // The repository: database VUDI, its table Parms, the 'Id' value above
   // 9999, the column Ref.RefTyp and the ids of table Ref.
   struct Repository {
-    bool database = false, parms = false, highIds = false, refTyp = true;
+    // Made from {database, parms} in the tests.
+    Repository(bool withDatabase = false, bool withParms = false)
+        : database(withDatabase), parms(withParms) {}
+    bool database, parms;
+    bool highIds = false, refTyp = true;
     std::vector<int> refIds;
     bool keepOnDrop = false;  // "drop database VUDI" leaves it
   };
