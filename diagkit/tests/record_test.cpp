@@ -197,6 +197,23 @@ TEST_F(RecordTest, AnchorTextsStayWithinTheirRanges) {
   EXPECT_EQ(anchor.m_nSideFlags, 1u);
 }
 
+TEST_F(RecordTest, SquareLinkWithCornersRoundTrips) {
+  TestBox* a = AddBox(0, 0, 100, 100);
+  TestBox* b = AddBox(400, 300, 100, 100);
+  TestSquareLink* link = AddSquareLink(a, b);
+  link->SetSelPos(&context, POINT{250, 200}, 1);
+  ASSERT_EQ(link->m_nBreakPoints, 2);
+  const std::string text = Text(link);
+  EXPECT_NE(text.find("Selection points: {2,250,50,250,350}"), std::string::npos);
+  auto* copy = Add(new TestSquareLink(list));
+  EXPECT_FALSE(Refused(copy, text, 0));
+  EXPECT_EQ(copy->m_nBreakPoints, 2);
+  EXPECT_EQ(copy->GetFirstPoint(), link->GetFirstPoint());
+  EXPECT_EQ(copy->GetSecondPoint(), link->GetSecondPoint());
+  copy->SetObjectID(link->GetObjectID());
+  EXPECT_EQ(Text(copy), text);
+}
+
 TEST_F(RecordTest, LinkEndOnALinkKeepsItsAnchor) {
   TestBox* a = AddBox(0, 0, 100, 100);
   TestBox* b = AddBox(400, 0, 100, 100);

@@ -152,6 +152,53 @@ TEST_F(TextHandlerTest, KeysEditAndMove) {
   EXPECT_EQ(handler.m_nCaret, 3);
 }
 
+TEST_F(TextHandlerTest, CtrlArrowsStopAtHighBytes) {
+  SetText(
+      "ab\xE9"
+      "cd ef",
+      7);
+  win::SetKeyDownForTesting(VK_CONTROL, true);
+  Key(VK_LEFT);
+  EXPECT_EQ(handler.m_nCaret, 6);
+  Key(VK_LEFT);
+  EXPECT_EQ(handler.m_nCaret, 3);
+  Key(VK_LEFT);
+  EXPECT_EQ(handler.m_nCaret, 0);
+  Key(VK_RIGHT);
+  EXPECT_EQ(handler.m_nCaret, 3);
+  Key(VK_RIGHT);
+  EXPECT_EQ(handler.m_nCaret, 6);
+}
+
+TEST_F(TextHandlerTest, ClicksFindTheColumnInEveryAlignment) {
+  SetText("abcdef", 0);
+  const int w = Width("a");
+  // A point in device units at (x, 10) inside the object.
+  auto click = [&](int x) {
+    POINT at[1] = {{100 + x, 110}};
+    {
+      WindowDC window(this->window, context.m_nZoom);
+      LPtoDPEx(&window.dc, at, 1, context.m_nZoom, 0, 0, 0);
+    }
+    handler.MouseClick(&context, at[0]);
+    return handler.m_nCaret;
+  };
+  EXPECT_EQ(click(w * 2 + w / 2), 2);
+  EXPECT_EQ(click(-50), 0);
+  EXPECT_EQ(click(590), 6);
+  // Centred: the line starts at half the writing width less half the line.
+  handler.SetMode(kTextCentred);
+  const int start = (600 - 5) / 2 - Width("abcdef") / 2;
+  EXPECT_EQ(click(start + w * 3 + w / 2), 3);
+  EXPECT_EQ(click(start - w), 0);
+  // Right-aligned: characters are counted back from the right edge while
+  // they fit, and the caret goes one after the last one that did.
+  handler.SetMode(kTextRight);
+  const int right = 600 - 5;
+  EXPECT_EQ(click(right - w * 2 - w / 2), 4);
+  EXPECT_EQ(click(right + 2), 6);
+}
+
 TEST_F(TextHandlerTest, KeysThatChangeNothing) {
   handler.SetMode(kTextCentred);
   SetText("abc", 0);
@@ -196,8 +243,12 @@ TEST_F(TextHandlerTest, LongLinesAreCutNeverWrapped) {
     EXPECT_GE(written[0].x, 0) << c.name;
     EXPECT_EQ(written[1].text, "short") << c.name;
     EXPECT_GT(written[1].y, written[0].y) << c.name;
-    if (c.mode == kTextMultiLine) EXPECT_EQ(longLine.substr(0, cut.size()), cut);
-    if (c.mode == kTextRight) EXPECT_EQ(longLine.substr(longLine.size() - cut.size()), cut);
+    if (c.mode == kTextMultiLine) {
+      EXPECT_EQ(longLine.substr(0, cut.size()), cut);
+    }
+    if (c.mode == kTextRight) {
+      EXPECT_EQ(longLine.substr(longLine.size() - cut.size()), cut);
+    }
     if (c.mode == kTextCentred) {
       EXPECT_NE(cut.front(), 'T');
       EXPECT_NE(cut.back(), 'n');

@@ -1,7 +1,10 @@
 // The library's boxes and text objects.
 #include <diagkit/text_objects.h>
+#include <win/gdi_extras.h>
+#include <win/gdi_print.h>
 
 #include <cstring>
+#include <vector>
 
 #include "diagram_fixture.h"
 
@@ -119,6 +122,55 @@ TEST_F(TextObjectsTest, BoxWithShadowAndRoundedCorners) {
   ::SelectObject(dc.m_hDC, old);
   dc.DeleteDC();
   DeleteObject(bitmap);
+}
+
+// The records of one kind in a metafile: their argument words.
+std::vector<std::vector<short>> RecordsOf(HMETAFILE metafile, WORD function) {
+  struct Found {
+    WORD function;
+    std::vector<std::vector<short>> words;
+  } found{function, {}};
+  EnumMetaFile(
+      nullptr, metafile,
+      [](HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) -> int {
+        auto* f = reinterpret_cast<Found*>(data);
+        if (record->rdFunction != f->function) return 1;
+        std::vector<short> words;
+        for (DWORD i = 0; i + 3 < record->rdSize; ++i) words.push_back(static_cast<short>(record->rdParm[i]));
+        f->words.push_back(words);
+        return 1;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.words;
+}
+
+TEST_F(TextObjectsTest, ShadowAndBodyAsRecorded) {
+  auto* box = Make<CSimpleRect>(nullptr, {0, 0}, {600, 400});
+  const struct {
+    int rounded;
+    WORD function;
+    std::vector<std::vector<short>> shapes;
+  } cases[] = {
+      {1, META_ROUNDRECT, {{30, 30, 600, 400, 60, 60}, {0, 0, 570, 370, 60, 60}}},
+      {0, META_RECTANGLE, {{570, 60, 600, 400}, {60, 370, 600, 400}, {0, 0, 570, 370}}},
+  };
+  for (const auto& c : cases) {
+    box->SetDrawingOptions(1, c.rounded);
+    CMetaFileDC meta;
+    ASSERT_TRUE(meta.Create());
+    box->DrawInDC(&context, &meta, 1, 0, 0);
+    HMETAFILE metafile = meta.Close();
+    EXPECT_EQ(RecordsOf(metafile, c.function), c.shapes) << c.rounded;
+    DeleteMetaFile(metafile);
+  }
+  // Mode 7 moves every coordinate by the offset.
+  box->SetDrawingOptions(0, 0);
+  CMetaFileDC meta;
+  ASSERT_TRUE(meta.Create());
+  box->DrawInDC(&context, &meta, 7, 100, 50);
+  HMETAFILE metafile = meta.Close();
+  EXPECT_EQ(RecordsOf(metafile, META_RECTANGLE), (std::vector<std::vector<short>>{{100, 50, 700, 450}}));
+  DeleteMetaFile(metafile);
 }
 
 TEST_F(TextObjectsTest, StaticLabelOutlinesOnlyWhenDraggedItself) {
