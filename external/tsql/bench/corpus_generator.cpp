@@ -175,4 +175,21 @@ Corpus GenerateCorpus(int32_t version, size_t minLines) {
   return corpus;
 }
 
+std::string OneCorpusProcedure(int32_t version, size_t minLines) {
+  std::string text =
+      "create procedure dbo.big_mix @id int, @name varchar(30) = null, @total money = 0 output,\n"
+      "  @flag char(1) = default\n"
+      "as\n";
+  size_t lines = 3;
+  const Dialect dialect = DialectOf(version);
+  for (int n = 1; lines < minLines; ++n) {
+    if (n % 8 == 0) continue;  // the corpus's triggers
+    const std::string procedure = Procedure(dialect, n);
+    const std::string body = procedure.substr(procedure.find("\nas\n") + 4);
+    lines += static_cast<size_t>(std::count(body.begin(), body.end(), '\n'));
+    text += body;
+  }
+  return text;
+}
+
 }  // namespace tsqlbench

@@ -18,4 +18,8 @@ struct Corpus {
 // `minLines` lines; the same arguments give the same corpus.
 Corpus GenerateCorpus(int32_t version, size_t minLines);
 
+// One procedure of at least `minLines` lines whose body is the bodies of
+// the corpus's procedures one after the other.
+std::string OneCorpusProcedure(int32_t version, size_t minLines);
+
 }  // namespace tsqlbench

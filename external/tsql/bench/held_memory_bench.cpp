@@ -1,7 +1,9 @@
 // Parse memory per leaf as the process holds it: the C library's allocated
 // bytes (arena and mapped blocks) before and after the parses, which are
 // kept, beside what the memory handlers count (the sum of the sizes asked
-// for). One object of 100,000 lines, and 2,000 small objects kept at once.
+// for). One object of 100,000 lines with fresh names on every line, one of
+// 100,000 lines of the corpus's statements, and 2,000 small objects kept at
+// once.
 // Each measure runs in a child process that has parsed nothing before, so
 // that no memory kept from an earlier parse is reused unseen.
 #include <benchmark/benchmark.h>
@@ -60,6 +62,12 @@ void Report(benchmark::State& state, const std::vector<std::string>& texts) {
 
 void BM_HeldOneObject(benchmark::State& state) { Report(state, {tsqlbench::LargeProcedure(100000)}); }
 
+// One object of 100,000 lines of the corpus's statements (about four nodes
+// for five leaves, where the object above has one node for every leaf).
+void BM_HeldOneCorpusObject(benchmark::State& state) {
+  Report(state, {tsqlbench::OneCorpusProcedure(2, 100000)});
+}
+
 void BM_HeldSmallObjectsKept(benchmark::State& state) {
   std::vector<std::string> texts = tsqlbench::GenerateCorpus(2, 200000).objects;
   if (texts.size() > 2000) texts.resize(2000);
@@ -70,6 +78,7 @@ void BM_HeldSmallObjectsKept(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HeldOneObject)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeldOneCorpusObject)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldSmallObjectsKept)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
