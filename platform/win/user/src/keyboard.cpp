@@ -80,7 +80,9 @@ extern "C" BOOL TranslateMessage(const MSG* msg) {
   }
   if (!ch) return FALSE;
   const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  return PostMessage(msg->hwnd, message, static_cast<BYTE>(ch), msg->lParam);
+  const DWORD thread = msg->hwnd ? GetWindowThreadProcessId(msg->hwnd, nullptr) : GetCurrentThreadId();
+  if (!thread) return FALSE;
+  return winuser::PostAheadOfInput(thread, msg->hwnd, message, static_cast<BYTE>(ch), msg->lParam);
 }
 
 extern "C" UINT RegisterWindowMessage(LPCSTR name) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <win/kernel.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -197,7 +198,14 @@ LRESULT CallProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(handle, message, wParam, lParam) : 0;
 }
 
-bool PostToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+bool IsInputMessage(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+bool Post(DWORD threadId, const MSG& posted, bool aheadOfInput) {
   {
     Guard guard(Lock());
     Queue& queue = QueueOf(threadId);
@@ -205,12 +213,26 @@ bool PostToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPAR
       SetLastError(ERROR_NOT_ENOUGH_QUOTA);
       return false;
     }
-    MSG msg{window, message, wParam, lParam, GetTickCount(), {}};
+    MSG msg = posted;
+    msg.time = GetTickCount();
     GetCursorPos(&msg.pt);
-    queue.posted.push_back(msg);
+    auto at = queue.posted.end();
+    if (aheadOfInput)
+      at = std::find_if(queue.posted.begin(), queue.posted.end(),
+                        [](const MSG& m) { return IsInputMessage(m.message); });
+    queue.posted.insert(at, msg);
   }
   WakeThread(threadId);
   return true;
+}
+}  // namespace
+
+bool PostToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Post(threadId, MSG{window, message, wParam, lParam, 0, {}}, false);
+}
+
+bool PostAheadOfInput(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Post(threadId, MSG{window, message, wParam, lParam, 0, {}}, true);
 }
 
 }  // namespace winuser

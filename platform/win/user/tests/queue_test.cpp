@@ -7,6 +7,9 @@
 #include <win/display.h>
 #include <win/kernel.h>
 
+#include <utility>
+#include <vector>
+
 #include "recording_window.h"
 
 using namespace winuser_test;
@@ -110,6 +113,32 @@ TEST(TranslateMessage, KeyDownGivesTheCharacterOfTheShiftState) {
       EXPECT_EQ(msg.wParam, static_cast<WPARAM>(c.expected)) << c.key;
     }
   }
+}
+
+TEST(TranslateMessage, TheCharacterComesBeforeTheKeysStillQueued) {
+  RecordingWindows windows;
+  HWND w = windows.Create(WS_OVERLAPPED, 0, 0, 10, 10);
+  win::SetKeyDownForTesting(VK_SHIFT, false);
+  win::SetKeyDownForTesting(VK_CONTROL, false);
+  const UINT kMine = WM_USER + 7;
+  PostMessage(w, kMine, 1, 0);
+  PostMessage(w, WM_KEYDOWN, 'A', 1);
+  PostMessage(w, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessage(w, WM_LBUTTONDOWN, 0, 0);
+  std::vector<std::pair<UINT, WPARAM>> read;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_PAINT) {
+      ValidateRect(msg.hwnd, nullptr);
+      continue;
+    }
+    read.emplace_back(msg.message, msg.wParam);
+    TranslateMessage(&msg);
+  }
+  const std::vector<std::pair<UINT, WPARAM>> expected{{kMine, 1},      {WM_KEYDOWN, 'A'},
+                                                      {WM_CHAR, 'a'},  {WM_KEYDOWN, VK_RETURN},
+                                                      {WM_CHAR, '\r'}, {WM_LBUTTONDOWN, 0}};
+  EXPECT_EQ(read, expected);
 }
 
 TEST(KeyState, GetKeyStateFollowsTheMessagesRead) {
