@@ -72,6 +72,9 @@ BOOL CSetupApp::InitInstance() {
 }
 
 int CSetupApp::ExitInstance() {
+  // The session outlives no static object: release what it holds now.
+  CloseConnections();
+  DeletePageFonts();
   CWinApp::ExitInstance();
   return 0;
 }

@@ -25,10 +25,7 @@
 #include "troubleshoot_page.h"
 #include "trunc_log_option.h"
 #include "trunc_log_page.h"
-#if __has_include("uninstall_dialog.h")
 #include "uninstall_dialog.h"
-#define SRVSETUP_HAS_UNINSTALL 1
-#endif
 
 namespace srvsetup {
 
@@ -200,11 +197,7 @@ int CWizard::RunState(int state) {
     case kInstallState:
       return CInstallDlg(parent, kInstallShown).DoModal();
     case kUninstallState:
-#ifdef SRVSETUP_HAS_UNINSTALL
       return CUninstallDlg(parent).DoModal();
-#else
-      return kMainMenuState;
-#endif
     case kTroubleshootState:
       return CTroubleshootDlg(parent).DoModal();
     case kConnectState:
