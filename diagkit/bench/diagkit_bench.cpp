@@ -192,7 +192,9 @@ void BM_ModelSaveAndLoad(benchmark::State& state) {
   diagkit_test::ModelDocument source;
   FillDiagram(source.m_GraphList, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    CMemFile file;
+    // The file grows by a megabyte at a time, so that the copies of its
+    // growth do not weigh on the larger model more than on the smaller.
+    CMemFile file(1 << 20);
     {
       CArchive ar(&file, CArchive::store);
       source.SerializeObjects(ar);
