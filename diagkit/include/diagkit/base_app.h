@@ -44,4 +44,10 @@ class DIAGKIT_EXPORT CGrBaseApp : public CWinApp {
   int m_bMetaFile;
   int m_bPositionGrid;
   int m_nMovingDrawingMode;
+
+ protected:
+  // The print set-up dialog; then every document takes the printer's page
+  // size and repaints its views.
+  void OnPrintSetup();
+  DECLARE_MESSAGE_MAP()
 };
