@@ -42,11 +42,17 @@ class TmpTablesTest : public TreeTest {
     ScriptedRetrofit::result = 0;
     ScriptedRetrofit::calls.clear();
     UseRetrofitCalls(&scripted_);
-    server_.OnLanguagePattern(kColumnsPattern, Reply().Rows({{{"colname", ColumnType::VarChar, 30},
-                                                              {"type", ColumnType::VarChar, 30},
-                                                              {"idntity", ColumnType::Bit, 1, false},
-                                                              {"nulls", ColumnType::Bit, 1, false}},
-                                                             {{"a", "int", "0", "1"}}}));
+  }
+  // The catalogue's columns of every table read from now on, until a rule
+  // added earlier is used up.
+  void AnswerColumns(const std::vector<tdsfake::Row>& rows = {{"a", "int", "0", "1"}}, int times = -1) {
+    server_.OnLanguagePattern(kColumnsPattern,
+                              Reply().Rows({{{"colname", ColumnType::VarChar, 30},
+                                             {"type", ColumnType::VarChar, 30},
+                                             {"idntity", ColumnType::Bit, 1, false},
+                                             {"nulls", ColumnType::Bit, 1, false}},
+                                            rows}),
+                              times);
   }
   void TearDown() override {
     UseRetrofitCalls(nullptr);
@@ -90,6 +96,7 @@ TEST_F(TmpTablesTest, ACreationWithoutCallersTableMakesOnlyTheSymbol) {
 }
 
 TEST_F(TmpTablesTest, ACallersTableIsSavedUnderAnAliasAndComesBackAtTheDrop) {
+  AnswerColumns();
   sQVDBG* parent = Load("create table #t (a int)\n");
   ASSERT_NE(parent, nullptr);
   Add(parent, "#t", SYMB_TMP_TABLE);
@@ -113,6 +120,7 @@ TEST_F(TmpTablesTest, ACallersTableIsSavedUnderAnAliasAndComesBackAtTheDrop) {
 }
 
 TEST_F(TmpTablesTest, TheReverseEngineeringBranchWorksInTempdb) {
+  AnswerColumns();
   ScriptedRetrofit::supported = 1;
   sQVDBG* parent = Load("print 1\n");
   Add(parent, "#t", SYMB_TMP_TABLE);
@@ -195,6 +203,7 @@ TEST_F(TmpTablesTest, NamesAreTakenFromListsAndQualifiedNamesAndOthersPassedOver
 }
 
 TEST_F(TmpTablesTest, TheCleanupDropsTheObjectsTablesAndBringsBackTheCallers) {
+  AnswerColumns();
   sQVDBG* parent = Load("print 1\n");
   Add(parent, "#t", SYMB_TMP_TABLE);
   sQVDBG* child = Load("create table #t (a int)\ncreate table #u (a int)\n", parent);
@@ -234,6 +243,37 @@ TEST_F(TmpTablesTest, TheCleanupOfTheReverseBranchAndOnADeadConnection) {
   EXPECT_FALSE(Holds(record, "#t"));
   EXPECT_FALSE(Holds(record, "#u"));
   EXPECT_EQ(Text(record->FinishCode), "REVERSED TEXT\r\ngo\r\nREVERSED TEXT\r\ngo\r\n");
+}
+
+TEST_F(TmpTablesTest, ACallersTableWhoseCopyCannotBeBuiltIsNotDropped) {
+  AnswerColumns({});
+  sQVDBG* parent = Load("print 1\n");
+  Add(parent, "#t", SYMB_TMP_TABLE);
+  sQVDBG* child = Load("create table #t (a int)\n", parent);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(QVdbg_SQL_x_TmpTablesCreate(child, Statement(child, 1)), 0);
+  EXPECT_EQ(Text(child->BeforeCode), "");
+  const std::vector<std::string> lines = TakeLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("Debugger (error): No columns could be retrieved for table '#t'", 0), 0u);
+}
+
+TEST_F(TmpTablesTest, AReturnAtTheDropDeclaresTheSavedTimestampAgain) {
+  AnswerColumns({{"a", "int", "0", "1"}, {"ts", "timestamp", "0", "0"}}, 1);
+  AnswerColumns({{"a", "int", "0", "1"}, {"ts", "varbinary(8)", "0", "0"}});
+  sQVDBG* parent = Load("print 1\n");
+  Add(parent, "#t", SYMB_TMP_TABLE);
+  sQVDBG* child = Load("create table #t (a int)\ndrop table #t\n", parent);
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(QVdbg_SQL_x_TmpTablesCreate(child, Statement(child, 1)), 1);
+  const std::string alias = Text(QVdbg_GetSymbolAlias(parent, "#t"));
+  EXPECT_EQ(*QVdbg_GetTimestampColNoAddr(parent, "#t"), 2);
+  EXPECT_NE(Text(child->BeforeCode).find("SELECT a,convert(varbinary(8),ts) FROM #t"), std::string::npos);
+  ASSERT_EQ(QVdbg_SQL_x_TmpTablesDrop(child, Statement(child, 2)), 1);
+  EXPECT_EQ(Text(child->FinishCode),
+            "CREATE TABLE #t\r\n(\r\na int NULL,\r\nts timestamp NOT NULL\r\n)\r\nINSERT INTO "
+            "#t(a) SELECT a FROM " +
+                alias + "\r\nDROP TABLE " + alias + "\r\ngo\r\n");
 }
 
 }  // namespace
