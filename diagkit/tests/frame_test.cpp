@@ -50,6 +50,9 @@ TEST_F(FrameTest, AfterSizingTheViewCoversExactlyTheClientArea) {
 }
 
 TEST_F(FrameTest, SizingDuringAPrintPreviewRebuildsTheDrawingCache) {
+  const std::string out = (home_ / "preview.pdf").string();
+  WriteProfileString("devices", kHostPrinter, ("pdf," + out).c_str());
+  WriteProfileString("windows", "device", (std::string(kHostPrinter) + ",pdf," + out).c_str());
   HostView* view = Open();
   ASSERT_NE(view, nullptr);
   CFrameWnd* frame = view->GetParentFrame();
@@ -59,10 +62,10 @@ TEST_F(FrameTest, SizingDuringAPrintPreviewRebuildsTheDrawingCache) {
   // Outside a preview the cache stays as it is, however often the frame is sized.
   for (int i = 0; i < 8; ++i) frame->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(200 + i, 150));
   EXPECT_EQ(*slot, before);
+  AfxShowPrintPreview(view);
+  ASSERT_TRUE(frame->IsInPreview());
   // The cache re-creates its fonts every fourth rebuild.
-  frame->m_bInPreview = TRUE;
   for (int i = 0; i < 4; ++i) frame->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(200 + i, 150));
-  frame->m_bInPreview = FALSE;
   EXPECT_NE(*slot, before);
 }
 

@@ -60,6 +60,7 @@ class HostView : public CView {
     CView::OnUpdate(sender, hint, object);
   }
   void OnDraw(CDC*) override { ++paintings; }
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
   int updates = 0, paintings = 0;
 };
 
