@@ -20,6 +20,8 @@ list(APPEND interface
   QVdbg_Init QVdbg_GetParsingSentence QVdbg_R7AvoCleanup_Callback QVdbg_NthInstruction_Callback
   QVdbg_ParamOrVar_Callback QVdbg_ParametersAtSPexec_Callback)
 list(APPEND interface
+  QVdbg_GetNextStepPoints QVdbg_SetNextStepPoint QVdbg_GetInstrNoFromStepPoint QVdbg_GetFollowingInstrPoint)
+list(APPEND interface
   QVdbg_AllowNestedTriggers QVdbg_SetSelfRecursion QVdbg_SetTriggers QVdbg_SetRowCount
   QVdbg_AreNestedTriggersAllowed QVdbg_IsSelfRecursionSet QVdbg_AreTriggersSet QVdbg_IsRowCountSet
   QVdbg_OptionSet_Callback QVdbg_TableCreateOrDrop_Callback QVdbg_AppendToken_Callback)

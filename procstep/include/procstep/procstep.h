@@ -171,6 +171,23 @@ PROCSTEP_EXPORT HINSTANCE QVdbg_GetDLLinstance(void);
 // missing record or symbol; compare pointers with it.
 PROCSTEP_EXPORT char* QVdbg_HPSTR_ERROR(void);
 
+// ---- step points -------------------------------------------------------------
+// The next step point of the record: the signature (TSQL_LABEL_ABSTRACT at
+// the end of the object), the instruction number (0 at the end) and the
+// positions of its start and end (-1 at the end): 1, or 0 on failure.
+PROCSTEP_EXPORT int32_t QVdbg_GetNextStepPoints(sQVDBG* record, int32_t* signature, int32_t* instrNo,
+                                                int32_t* startLine, int32_t* startColumn, int32_t* endLine,
+                                                int32_t* endColumn);
+// Makes the instruction at the text position the next one: 1, or 0 when no
+// instruction is there.
+PROCSTEP_EXPORT int32_t QVdbg_SetNextStepPoint(sQVDBG* record, int32_t line, int32_t column);
+// The number of the instruction at the text position: 0 when none is
+// there, -1 on failure.
+PROCSTEP_EXPORT int32_t QVdbg_GetInstrNoFromStepPoint(sQVDBG* record, int32_t line, int32_t column);
+// The start of the instruction that textually follows the next one (-1, -1
+// when none follows): 1, or 0 on failure with -1, -1.
+PROCSTEP_EXPORT int32_t QVdbg_GetFollowingInstrPoint(sQVDBG* record, int32_t* line, int32_t* column);
+
 // ---- symbols -----------------------------------------------------------------
 // Enumerates the record's own symbols whose kind shares a flag with `mask`
 // (0: every name): GET_1ST takes a free entry (its number into *entry),
