@@ -13,6 +13,23 @@ CBaseGraph* Prev(CPtrList& list, POSITION& pos) { return static_cast<CBaseGraph*
 
 bool IsHandleCode(unsigned code) { return code >= 2 && code <= 99; }
 
+// How far ahead of the test the walks fetch objects into the cache, and how
+// much of each object they fetch: the tests read fields all through it.
+constexpr int kFetchAhead = 8;
+constexpr int kFetchBytes = 576;
+
+void Fetch(const void* object) {
+  for (int at = 0; at < kFetchBytes; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
+}
+
+// The object `kFetchAhead` places before `pos` in a backward walk, started
+// at the list's tail.
+POSITION FetchAheadStart(CPtrList& list) {
+  POSITION ahead = list.GetTailPosition();
+  for (int i = 0; i < kFetchAhead && ahead; ++i) Fetch(Prev(list, ahead));
+  return ahead;
+}
+
 // How many objects the global hit test asks between two looks at the queue.
 constexpr int kQueueCheckStride = 64;
 
@@ -20,8 +37,10 @@ constexpr int kQueueCheckStride = 64;
 
 CBaseGraph* CGraphList::GetClickedObject(CGraphContext* context, POINT p) {
   CBaseGraph* candidate = nullptr;
+  POSITION ahead = FetchAheadStart(m_ObjectList);
   for (POSITION pos = m_ObjectList.GetTailPosition(); pos;) {
     CBaseGraph* object = Prev(m_ObjectList, pos);
+    if (ahead) Fetch(Prev(m_ObjectList, ahead));
     if (object->IsRelativeObject()) {
       const unsigned code = object->GetHitTestCode(context, p);
       if (IsHandleCode(code)) return object;
@@ -60,7 +79,10 @@ CBaseGraph* CGraphList::GetObjectBelowPoint(CGraphContext* context, POINT p, int
 unsigned CGraphList::GetGlobalHitTestCode(CGraphContext* context, POINT p) {
   unsigned kept = 0;
   int tested = 0;
+  POSITION ahead = m_ObjectList.GetHeadPosition();
+  for (int i = 0; i < kFetchAhead && ahead; ++i) Fetch(m_ObjectList.GetNext(ahead));
   for (POSITION pos = m_ObjectList.GetHeadPosition(); pos;) {
+    if (ahead) Fetch(m_ObjectList.GetNext(ahead));
     const unsigned code = static_cast<CBaseGraph*>(m_ObjectList.GetNext(pos))->GetHitTestCode(context, p);
     if (code) kept = code;
     if (IsHandleCode(kept)) break;

@@ -6,6 +6,7 @@
 #include <win/kernel.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 
@@ -36,6 +37,10 @@ struct Timer {
   TIMERPROC proc;
   DWORD threadId;
 };
+
+// Posted messages held by all queues, changed under the lock, so that a peek
+// at an empty queue for input needs neither the lock nor the thread id.
+std::atomic<size_t> g_postedCount{0};
 
 std::map<DWORD, Queue>& Queues() {
   static auto* queues = new std::map<DWORD, Queue>;
@@ -114,6 +119,7 @@ bool PeekLocked(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
     msg = *it;
     if (remove) {
       queue.posted.erase(it);
+      g_postedCount.fetch_sub(1, std::memory_order_relaxed);
       NoteKeyMessageRead(msg);
     }
     queue.lastTime = msg.time;
@@ -184,7 +190,8 @@ void KillWindowTimers(HWND handle) {
   Guard guard(Lock());
   std::erase_if(Timers(), [&](const Timer& t) { return t.window == handle; });
   for (auto& [thread, queue] : Queues())
-    std::erase_if(queue.posted, [&](const MSG& m) { return m.hwnd == handle; });
+    g_postedCount.fetch_sub(std::erase_if(queue.posted, [&](const MSG& m) { return m.hwnd == handle; }),
+                            std::memory_order_relaxed);
 }
 
 LRESULT CallProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -221,6 +228,7 @@ bool Post(DWORD threadId, const MSG& posted, bool aheadOfInput) {
       at = std::find_if(queue.posted.begin(), queue.posted.end(),
                         [](const MSG& m) { return IsInputMessage(m.message); });
     queue.posted.insert(at, msg);
+    g_postedCount.fetch_add(1, std::memory_order_release);
   }
   WakeThread(threadId);
   return true;
@@ -290,6 +298,10 @@ extern "C" void PostQuitMessage(int exitCode) {
 extern "C" BOOL PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
   if (!msg) return FALSE;
   if (win::DisplayBackend* backend = Backend()) backend->processEvents();
+  // A range without WM_QUIT, WM_PAINT and WM_TIMER can only match a posted message.
+  const bool postedOnly =
+      (first || last) && !InRange(WM_PAINT, first, last) && !InRange(WM_TIMER, first, last);
+  if (postedOnly && g_postedCount.load(std::memory_order_acquire) == 0) return FALSE;
   Guard guard(Lock());
   return PeekLocked(*msg, window, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
