@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries in release form and installs them (headers, shared
-# libraries, CMake package files and pkg-config files) into a prefix,
-# by default ./install, so that a host tool can link them.
+# Builds the libraries and the setup program in release form, installs them
+# (headers, shared libraries, CMake package files, pkg-config files, the
+# program and its data files) into a prefix, by default ./install, so that a
+# host tool can link them, then starts the installed setup program.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build/release}"
@@ -13,3 +14,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANT_TESTS
 cmake --build "$build" --parallel "$(nproc)"
 cmake --install "$build"
 echo "Installed into $prefix"
+
+# Start the installed setup program: the wizard on $DISPLAY; without a
+# display the scripted install against $SRVSETUP_SERVER (the password on
+# standard input) when it and $SRVSETUP_USER are set, else the plan.
+program="$prefix/bin/srvsetup"
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$program"
+elif [ -n "${SRVSETUP_SERVER:-}" ] && [ -n "${SRVSETUP_USER:-}" ]; then
+  exec "$program" --headless --server "$SRVSETUP_SERVER" --user "$SRVSETUP_USER" --password-stdin
+else
+  exec "$program" --headless
+fi

@@ -2,6 +2,7 @@
 #include <win/controls.h>
 #include <win/gdi.h>
 #include <win/testing/scripted_dialogs.h>
+#include <win/testing/scripted_message_boxes.h>
 #include <win/user.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "intro_page.h"
 #include "menu_pages.h"
 #include "page_setup.h"
+#include "picture_buttons.h"
 #include "session.h"
 #include "troubleshoot_page.h"
 #include "wizard.h"
@@ -160,6 +162,128 @@ TEST(NavigationPagesTest, TheInstallInformationTexts) {
   });
   EXPECT_EQ(CInstallInfoDlg(nullptr, kFullInstallUpperText, kFullInstallLowerText).DoModal(), 1);
   EXPECT_EQ(dialogs.captions(), std::vector<std::string>{"Install information"});
+}
+
+// A memory canvas of `width` x `height` filled with white.
+class Canvas {
+ public:
+  Canvas(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
+    HDC screen = GetDC(nullptr);
+    bitmap_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    RECT all{0, 0, width, height};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+TEST(PicturesTest, TheLogoIsTheIconDoubledInABlackFrameWithAShadow) {
+  win::testing::ScriptedDialogs dialogs;
+  const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+  const int w = 2 * cx + 8, h = 2 * cy + 8;
+  CLogoButton* logo = nullptr;
+  dialogs.Answer([&](HWND page) {
+    RECT rect{};
+    GetClientRect(GetDlgItem(page, kIntroLogo), &rect);
+    EXPECT_EQ(rect.right, w);
+    EXPECT_EQ(rect.bottom, h);
+    logo = dynamic_cast<CLogoButton*>(CWnd::FromHandle(GetDlgItem(page, kIntroLogo)));
+    ASSERT_NE(logo, nullptr);
+    // Drawn as its page draws it, onto a white picture.
+    Canvas canvas(w, h);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.hwndItem = GetDlgItem(page, kIntroLogo);
+    item.hDC = canvas.dc();
+    item.rcItem = rect;
+    item.itemState = ODS_DISABLED;
+    logo->DrawItem(&item);
+    const COLORREF black = RGB(0, 0, 0), shadow = RGB(64, 64, 64), white = RGB(255, 255, 255);
+    const COLORREF disc = RGB(0, 96, 200);
+    for (const POINT p : {POINT{0, 0}, POINT{1, 1}, POINT{w - 5, 10}, POINT{10, h - 5}, POINT{w - 6, h - 6}})
+      EXPECT_EQ(GetPixel(canvas.dc(), p.x, p.y), black) << p.x << "," << p.y;
+    for (const POINT p :
+         {POINT{w - 1, h - 1}, POINT{w - 4, 4}, POINT{w - 1, 20}, POINT{4, h - 4}, POINT{20, h - 1}})
+      EXPECT_EQ(GetPixel(canvas.dc(), p.x, p.y), shadow) << p.x << "," << p.y;
+    // Never erased: the corners beside the shadow keep the picture.
+    for (const POINT p : {POINT{w - 1, 0}, POINT{w - 3, 3}, POINT{0, h - 1}, POINT{3, h - 3}})
+      EXPECT_EQ(GetPixel(canvas.dc(), p.x, p.y), white) << p.x << "," << p.y;
+    // The icon's centre pixel covers two by two pixels.
+    for (const POINT p :
+         {POINT{2 + cx, 2 + cy}, POINT{3 + cx, 2 + cy}, POINT{2 + cx, 3 + cy}, POINT{3 + cx, 3 + cy}})
+      EXPECT_EQ(GetPixel(canvas.dc(), p.x, p.y), disc) << p.x << "," << p.y;
+    SendDlgItemMessage(page, kPageExitButton, BM_CLICK, 0, 0);
+  });
+  CIntroDlg(nullptr, false).DoModal();
+}
+
+TEST(PicturesTest, ADisabledPictureButtonShowsItsXFace) {
+  TheSession().repositoryDataFile = false;
+  win::testing::ScriptedDialogs dialogs;
+  dialogs.Answer([](HWND page) {
+    const struct {
+      int id;
+      const char* face;
+    } buttons[] = {{kDbCreateButton, "DBCREATEX"}, {kServerInstallButton, "SERVERINSTALLU"}};
+    for (const auto& button : buttons) {
+      HWND control = GetDlgItem(page, button.id);
+      RECT rect{};
+      GetClientRect(control, &rect);
+      EXPECT_EQ(rect.right, kPictureButtonSize);
+      EXPECT_EQ(rect.bottom, kPictureButtonSize);
+      auto* picture = dynamic_cast<CBitmapButton*>(CWnd::FromHandle(control));
+      ASSERT_NE(picture, nullptr) << button.face;
+      Canvas canvas(kPictureButtonSize, kPictureButtonSize);
+      DRAWITEMSTRUCT item{};
+      item.CtlType = ODT_BUTTON;
+      item.hwndItem = control;
+      item.hDC = canvas.dc();
+      item.rcItem = rect;
+      item.itemState = IsWindowEnabled(control) ? 0 : ODS_DISABLED;
+      picture->DrawItem(&item);
+      const COLORREF* face = PictureButtonFace(button.face);
+      ASSERT_NE(face, nullptr);
+      for (int y = 0; y < kPictureButtonSize; y += 3)
+        for (int x = 0; x < kPictureButtonSize; x += 3)
+          ASSERT_EQ(GetPixel(canvas.dc(), x, y), face[y * kPictureButtonSize + x])
+              << button.face << " " << x << "," << y;
+    }
+    SendDlgItemMessage(page, kPageExitButton, BM_CLICK, 0, 0);
+  });
+  CMainMenuDlg(nullptr, -1).DoModal();
+}
+
+TEST(WizardWaitTest, TheWelcomePageWaitsUntilTheBackgroundIsRestored) {
+  HWND backdrop = CreateWindow("Static", "backdrop", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(backdrop, nullptr);
+  ShowWindow(backdrop, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(backdrop));
+  PostMessage(backdrop, WM_SYSCOMMAND, SC_RESTORE, 0);
+  win::testing::ScriptedDialogs dialogs;
+  win::testing::ScriptedMessageBoxes boxes;
+  bool iconicAtWelcome = true;
+  dialogs.Answer([&](HWND page) {
+    iconicAtWelcome = IsIconic(backdrop);
+    SendDlgItemMessage(page, kPageExitButton, BM_CLICK, 0, 0);
+  });
+  boxes.Answer(IDYES);
+  CWizard wizard(backdrop);
+  wizard.Run();
+  EXPECT_FALSE(iconicAtWelcome);
+  EXPECT_EQ(dialogs.captions(), std::vector<std::string>{"Welcome"});
+  DestroyWindow(backdrop);
 }
 
 }  // namespace
