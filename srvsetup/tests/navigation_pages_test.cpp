@@ -264,6 +264,27 @@ TEST(PicturesTest, ADisabledPictureButtonShowsItsXFace) {
   CMainMenuDlg(nullptr, -1).DoModal();
 }
 
+TEST(NavigationPagesTest, TheTroubleshootingToolsOpenFromTheirButtons) {
+  TheSession().boldFont = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  TheSession().lightFont = CreateFont(-11, 0, 0, 0, FW_LIGHT, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  win::testing::ScriptedDialogs dialogs;
+  win::testing::ScriptedMessageBoxes boxes;
+  dialogs.Answer([](HWND page) {
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessage(page, kConfigReportTitle, WM_GETFONT, 0, 0)),
+              TheSession().boldFont);
+    SendDlgItemMessage(page, kConfigReportButton, BM_CLICK, 0, 0);
+    SendDlgItemMessage(page, kDiagnosticsButton, BM_CLICK, 0, 0);
+    SendDlgItemMessage(page, IDCANCEL, BM_CLICK, 0, 0);
+  });
+  boxes.Answer(IDNO);
+  dialogs.Answer([](HWND diagnostics) { EndDialog(diagnostics, IDCANCEL); });
+  EXPECT_EQ(CTroubleshootDlg(nullptr).DoModal(), 2);
+  EXPECT_EQ(dialogs.captions(), (std::vector<std::string>{"Troubleshooting", "Diagnotics"}));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Do you really want to print the configuration report ?");
+  DeletePageFonts();
+}
+
 TEST(WizardWaitTest, TheWelcomePageWaitsUntilTheBackgroundIsRestored) {
   HWND backdrop = CreateWindow("Static", "backdrop", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                                nullptr, nullptr);
