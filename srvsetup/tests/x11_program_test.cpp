@@ -1,11 +1,15 @@
 // The built srvsetup program on a private X server: its pages found by
 // caption and answered with XTest clicks and keys at the places of the
 // controls in the compiled templates, against a tdsfake server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <tdsfake/tdsfake.h>
 #include <unistd.h>
+
+extern char** environ;
 #include <win/dialogs.h>
 #include <win/kernel.h>
 #include <win/testing/xvfb.h>
@@ -57,6 +61,11 @@ POINT ControlPlace(int dialog, int id, int inset = -1) {
   return place;
 }
 
+// A window of the program may go away between listing it and reading it:
+// that error is part of looking, not a failure (Xlib's own handler would
+// end the test process).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 class ProgramOnX11Test : public win::testing::XvfbTest {
  protected:
   void SetUp() override {
@@ -83,7 +92,7 @@ class ProgramOnX11Test : public win::testing::XvfbTest {
   }
   void TearDown() override {
     if (child_ > 0) {
-      kill(child_, SIGTERM);
+      kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
     fake_.Stop();
@@ -91,31 +100,43 @@ class ProgramOnX11Test : public win::testing::XvfbTest {
     XvfbTest::TearDown();
   }
 
+  // Starts the built program on the X server, without forking this
+  // process (whose threads may hold locks a forked child would wait for).
   void StartProgram() {
-    child_ = fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      if (chdir(directory_.c_str()) != 0) _exit(126);
-      // The program's output goes to a file, so that it holds none of the
-      // test's pipes.
-      if (!freopen("program-output.txt", "w", stdout) || !freopen("program-output.txt", "a", stderr))
-        _exit(126);
-      setenv("DISPLAY", server().name().c_str(), 1);
-      setenv("CORVANT_DISPLAY", "x11", 1);
-      unsetenv("CORVANT_TESTING");
-      setenv("CORVANT_HOME", (directory_ + "/home").c_str(), 1);
-      setenv("FREETDSCONF", (directory_ + "/freetds.conf").c_str(), 1);
-      // Font configuration keeps its caches to the end of the process.
-      std::ofstream("lsan.supp") << "leak:libfontconfig\n";
-      setenv("LSAN_OPTIONS", "suppressions=lsan.supp", 1);
-      execl(SRVSETUP_PROGRAM, SRVSETUP_PROGRAM, static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    std::ofstream(directory_ + "/lsan.supp") << "leak:libfontconfig\n";  // caches kept to the end
+    const auto replaced = [](const std::string& entry) {
+      for (const char* name : {"DISPLAY=", "CORVANT_DISPLAY=", "CORVANT_TESTING=", "CORVANT_HOME=",
+                               "FREETDSCONF=", "LSAN_OPTIONS="})
+        if (entry.rfind(name, 0) == 0) return true;
+      return false;
+    };
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+      if (!replaced(*variable)) environment.push_back(*variable);
+    environment.push_back("DISPLAY=" + server().name());
+    environment.push_back("CORVANT_DISPLAY=x11");
+    environment.push_back("CORVANT_HOME=" + directory_ + "/home");
+    environment.push_back("FREETDSCONF=" + directory_ + "/freetds.conf");
+    environment.push_back("LSAN_OPTIONS=suppressions=" + directory_ + "/lsan.supp");
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string output = directory_ + "/program-output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    char* argv[] = {const_cast<char*>(SRVSETUP_PROGRAM), nullptr};
+    const int error = posix_spawn(&child_, SRVSETUP_PROGRAM, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(error, 0);
   }
 
   // The viewable top-level X window named `name` (the topmost of them).
   Window FindWindow(const std::string& name) {
     Display* display = server().client();
+    XErrorHandler previous = XSetErrorHandler(&IgnoreXError);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
       Window root = 0, parent = 0, *children = nullptr, found = 0;
@@ -132,9 +153,14 @@ class ProgramOnX11Test : public win::testing::XvfbTest {
         }
         if (children) XFree(children);
       }
-      if (found) return found;
+      XSync(display, False);
+      if (found) {
+        XSetErrorHandler(previous);
+        return found;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    XSetErrorHandler(previous);
     ADD_FAILURE() << "no window named [" << name << "]";
     return 0;
   }
