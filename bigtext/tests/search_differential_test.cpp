@@ -175,7 +175,7 @@ class SearchDifferential : public ::testing::Test {
     }
     if (needle.empty()) return;
     // The replacements: one that shrinks the text, one that grows it.
-    for (const std::string replacement : {std::string("#"), std::string("<\xe9-grown-\xe9>")}) {
+    for (const std::string& replacement : {std::string("#"), std::string("<\xe9-grown-\xe9>")}) {
       if (replacement == needle) continue;
       const std::string grown = NaiveReplace(text, needle, replacement, kSame);
       const size_t room = grown.size() > text.size() ? grown.size() - text.size() : 0;

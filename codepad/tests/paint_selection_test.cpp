@@ -89,8 +89,9 @@ TEST_P(Painting, ASelectedLineEndShowsOneCellOrTheBandToTheEdge) {
     zone().SetSelection(0, 1, 2, 1, 0, 0);
     host().Paint();
     EXPECT_EQ(host().Colours(end, 0, end + c.selectedUpTo, h), std::set<COLORREF>{kSelBack}) << c.style;
-    if (end + c.selectedUpTo < 400)
+    if (end + c.selectedUpTo < 400) {
       EXPECT_EQ(host().Colours(end + c.selectedUpTo, 0, 400, h), std::set<COLORREF>{kBack}) << c.style;
+    }
     // The end line's selection stops inside the text: nothing after it.
     EXPECT_EQ(host().Colours(host().X(1, 1), h, 400, 2 * h).count(kSelBack), 0u) << c.style;
   }

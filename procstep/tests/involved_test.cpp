@@ -15,7 +15,9 @@ class InvolvedTest : public TreeTest {
   sQVDBG* Load(const std::string& statements) {
     sQVDBG* record = Init("create procedure p as\n" + statements);
     EXPECT_NE(record, nullptr);
-    if (record) EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    if (record) {
+      EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    }
     TakeLines();
     return record;
   }

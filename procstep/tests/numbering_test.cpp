@@ -44,7 +44,9 @@ class NumberingTest : public TreeTest {
   sQVDBG* Current(const std::string& text, int32_t version = 2) {
     sQVDBG* record = Init(text, version);
     EXPECT_TRUE(record);
-    if (record) EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    if (record) {
+      EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    }
     return record;
   }
 };
@@ -67,9 +69,11 @@ TEST_F(NumberingTest, InstructionsAreNumberedInTextOrderWithoutGaps) {
   }
   EXPECT_EQ(QVdbg_GetNodeFromInstrNo(record, number), nullptr);
   // No node that is not an instruction carries a number.
-  for (TSQL_ELT* node = record->ParseInfo.TreeList; node; node = node->next)
-    if (!QVdbg_LabelIsInstruction(static_cast<int32_t>(node->value.label)))
+  for (TSQL_ELT* node = record->ParseInfo.TreeList; node; node = node->next) {
+    if (!QVdbg_LabelIsInstruction(static_cast<int32_t>(node->value.label))) {
       EXPECT_EQ(node->u.node.instrNo, 0);
+    }
+  }
   EXPECT_TRUE(Messages({}));
 }
 

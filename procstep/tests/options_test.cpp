@@ -17,7 +17,9 @@ class OptionsTest : public TreeTest {
   sQVDBG* Load(const std::string& statements, int32_t version = 2) {
     sQVDBG* record = Init("create procedure p as\n" + statements, version);
     EXPECT_NE(record, nullptr);
-    if (record) EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    if (record) {
+      EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    }
     TakeLines();
     return record;
   }

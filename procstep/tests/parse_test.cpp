@@ -91,7 +91,9 @@ TEST_F(ParseTest, AnotherClientsParseDropsTheLoadedTree) {
   EXPECT_EQ(a->ParseResources, 1);
   EXPECT_TRUE(Messages({}));
   // The other client's parse is its own to release.
-  if (other.CommentList) EXPECT_EQ(ParsecoreDLL_DelCommentList(other.CommentList), 1);
+  if (other.CommentList) {
+    EXPECT_EQ(ParsecoreDLL_DelCommentList(other.CommentList), 1);
+  }
   EXPECT_EQ(TreeWalkDLL_DeleteTree(TreeWalkDLL_GetTsqlTreeId(), other.TreeRoot), 1);
   EXPECT_EQ(SymStoreDLL_Delete(other.ParseSymbols), 1);
   for (int32_t handler : other.ParseMemHandlers) EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(handler), 1);

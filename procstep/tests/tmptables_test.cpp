@@ -69,7 +69,9 @@ class TmpTablesTest : public TreeTest {
   sQVDBG* Load(const std::string& statements, sQVDBG* parent = nullptr, int32_t version = 2) {
     sQVDBG* record = Init("create procedure p as\n" + statements, version, 'P', parent);
     EXPECT_NE(record, nullptr);
-    if (record) EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    if (record) {
+      EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    }
     TakeLines();
     return record;
   }

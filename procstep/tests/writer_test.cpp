@@ -22,7 +22,9 @@ class WriterTest : public TreeTest {
   sQVDBG* Load(const std::string& text, unsigned char kind = 'P') {
     sQVDBG* record = Init(text, 2, kind);
     EXPECT_NE(record, nullptr);
-    if (record) EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    if (record) {
+      EXPECT_EQ(QVdbg_SetObjectAsCurrentOne(record, nullptr), 1);
+    }
     TakeLines();
     return record;
   }

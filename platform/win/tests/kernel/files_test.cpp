@@ -58,9 +58,13 @@ TEST_F(FilesTest, DispositionsDecideWhatHappensToTheFile) {
         CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
     EXPECT_EQ(GetLastError(), c.error);
-    if (file != INVALID_HANDLE_VALUE) EXPECT_TRUE(CloseHandle(file));
+    if (file != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(file));
+    }
     EXPECT_EQ(std::filesystem::exists(path), c.contentsAfter != nullptr);
-    if (c.contentsAfter) EXPECT_EQ(Contents(path), c.contentsAfter);
+    if (c.contentsAfter) {
+      EXPECT_EQ(Contents(path), c.contentsAfter);
+    }
   }
 }
 

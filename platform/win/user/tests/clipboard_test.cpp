@@ -111,7 +111,9 @@ TEST_F(ClipboardTest, RefusedHandlesStayTheCallers) {
   CloseClipboard();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.open) ASSERT_TRUE(OpenClipboard(c.opener));
+    if (c.open) {
+      ASSERT_TRUE(OpenClipboard(c.opener));
+    }
     if (c.empty) EmptyClipboard();
     EXPECT_EQ(SetClipboardData(c.format, c.handle), nullptr);
     if (c.open) CloseClipboard();
