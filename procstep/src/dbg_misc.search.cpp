@@ -57,6 +57,12 @@ int32_t RunSearchDriver(const SearchPattern& pattern, TSQL_ELT* from, void (*pre
   return installed == 1 && succeeded ? 1 : 0;
 }
 
+int32_t RunRecordSearch(const SearchPattern& pattern, TSQL_ELT* from, sQVDBG* record) {
+  return RunSearchDriver(
+      pattern, from, [](void* searched) { state.SearchRecord = static_cast<sQVDBG*>(searched); },
+      [](void*) { state.SearchRecord = nullptr; }, record);
+}
+
 int32_t AnswerWithoutElement(signed char code) {
   if (static_cast<unsigned char>(code) == 0xFC) PROCSTEP_RECORD(kMsgTreeWalkFailure);
   return 0;

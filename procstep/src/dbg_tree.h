@@ -109,6 +109,9 @@ struct SearchPattern {
 // back. 1 when installed and run successfully, else 0.
 int32_t RunSearchDriver(const SearchPattern& pattern, TSQL_ELT* from, void (*prepare)(void*),
                         void (*clear)(void*), void* context);
+// RunSearchDriver for a callback that reads only SearchRecord, set to the
+// record for the search.
+int32_t RunRecordSearch(const SearchPattern& pattern, TSQL_ELT* from, sQVDBG* record);
 // The callback protocol's answer to a call without element: message 42
 // for the library's failure signal (-4), nothing for the others; 0.
 int32_t AnswerWithoutElement(signed char code);

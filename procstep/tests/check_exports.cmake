@@ -24,7 +24,8 @@ list(APPEND interface
 list(APPEND interface
   QVdbg_AllowNestedTriggers QVdbg_SetSelfRecursion QVdbg_SetTriggers QVdbg_SetRowCount
   QVdbg_AreNestedTriggersAllowed QVdbg_IsSelfRecursionSet QVdbg_AreTriggersSet QVdbg_IsRowCountSet
-  QVdbg_OptionSet_Callback QVdbg_TableCreateOrDrop_Callback QVdbg_AppendToken_Callback)
+  QVdbg_OptionSet_Callback QVdbg_TableCreateOrDrop_Callback QVdbg_AppendToken_Callback
+  QVdbg_LocVarDeclaration_Callback)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

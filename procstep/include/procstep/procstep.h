@@ -300,5 +300,8 @@ PROCSTEP_EXPORT int32_t QVdbg_OptionSet_Callback(TSQL_ELT* element, signed char 
 PROCSTEP_EXPORT void QVdbg_AppendToken_Callback(char* output, TSQL_ELT* leaf, size_t capacity);
 // Handles the #tables one CREATE TABLE, INTO clause or DROP TABLE names.
 PROCSTEP_EXPORT int32_t QVdbg_TableCreateOrDrop_Callback(TSQL_ELT* element, signed char code);
+// Gives one variable of a DECLARE passed over the value NULL when it has
+// none.
+PROCSTEP_EXPORT int32_t QVdbg_LocVarDeclaration_Callback(TSQL_ELT* element, signed char code);
 
 }  // extern "C"
