@@ -8,19 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "heap_text.h"
 #include "link_route.h"
 
 namespace {
 
 constexpr int kLimit = 30000;
-
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  const size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
 
 }  // namespace
 
@@ -75,7 +68,7 @@ void CBaseGraph::SetObjectOrder(uint32_t order) { m_nObjectOrder = order; }
 uint32_t CBaseGraph::GetObjectOrder() { return m_nObjectOrder; }
 
 void CBaseGraph::SetObjectName(char* name) {
-  char* copy = CopyText(name);
+  char* copy = diagkit::CopyHeapText(name);
   delete[] m_pName;
   m_pName = copy;
 }
@@ -208,6 +201,8 @@ int CBaseGraph::DeleteLinkedObjects(CGraphContext* context, CPtrList* touched, i
           pos = list->GetHeadPosition();
         continue;
       }
+      if (m_pGraphList && undoKind != 0)
+        m_pGraphList->RegisterDeletedDependant(object, static_cast<unsigned>(undoKind));
       if (m_pGraphList) m_pGraphList->RemoveDuplicatedObject(object, touched);
       object->DetachObject();
       object->RemoveFromGraphList(context);

@@ -80,6 +80,7 @@ CGraphList::CGraphList()
 
 CGraphList::~CGraphList() {
   EndIdentityIndex();
+  FreeUndoList();
   while (!m_ObjectList.IsEmpty()) {
     auto* object = static_cast<CBaseGraph*>(m_ObjectList.RemoveHead());
     object->DetachObject();

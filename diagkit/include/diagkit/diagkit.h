@@ -7,6 +7,7 @@
 #include <diagkit/base_graph.h>
 #include <diagkit/def_pos.h>
 #include <diagkit/graph_list.h>
+#include <diagkit/operation.h>
 #include <diagkit/relative_graph.h>
 #include <diagkit/square_relative_graph.h>
 #include <diagkit/text_handler.h>

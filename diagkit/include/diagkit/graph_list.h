@@ -142,6 +142,26 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   void BeginIdentityIndex();
   void EndIdentityIndex();
 
+  // Undo and redo: groups of COperation records (operation.h), oldest first.
+  // Opens an undo group of the kind and records the objects it names.
+  void RegisterOperation(CGraphContext* context, unsigned kind);
+  // Appends a record of the object to the undo list; kind 0 a group head.
+  void RegisterOneOperation(CBaseGraph* object, unsigned kind, int comments);
+  // The same on the redo list.
+  void RegisterOneRedoOperation(CBaseGraph* object, unsigned kind, int comments);
+  // Destroys the last group of the undo list.
+  void DeleteLastUndoOperation();
+  // Destroys the last group of the redo list.
+  void DeleteLastRedoOperation();
+  // Empties the undo list, then the redo list.
+  void FreeUndoList();
+  // Empties the redo list.
+  void FreeRedoList();
+  // Writes the menu text of the next undo (kUndoTextSize bytes); 0 and "Undo" when none.
+  int GetUndoString(CGraphContext* context, char* text);
+  // Writes the menu text of the next redo; 0 and "Redo" when none.
+  int GetRedoString(CGraphContext* context, char* text);
+
   CGrBaseDoc* m_pDocument;
   uint32_t m_nNextObjectID;
   CPtrList m_ObjectList;
@@ -182,4 +202,10 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
  private:
   struct IdentityIndex;
   IdentityIndex* m_pIdentityIndex = nullptr;
+
+  // Undo and redo: a deletion replayed by an undo records what it takes
+  // with it (DeleteLinkedObjects) into the redo list, else into the undo list.
+  friend class CBaseGraph;
+  void RegisterDeletedDependant(CBaseGraph* object, unsigned kind);
+  int m_bReplayingUndo = 0;
 };
