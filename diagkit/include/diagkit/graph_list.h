@@ -105,6 +105,16 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // Drops from the selection objects no longer in the diagram.
   void EnsureSelectList(CGraphContext* context);
 
+  // Geometric editing: moving and resizing.
+  // Moves the selection by a drag step (p1 the cursor, p2 the step's start;
+  // `firstPoint` on the drag's first step); may correct dx, dy and set
+  // `adjusted`. 1 when moved or nothing to move, 0 when refused.
+  int MoveObjects(CGraphContext* context, int& dx, int& dy, int firstPoint, POINT p1, POINT p2,
+                  int& adjusted);
+  // Resizes the only selected object by the diagram's resize handle; 1 when
+  // the size changed.
+  int SizeObject(CGraphContext* context, int& dx, int& dy, int& adjusted);
+
   // The object a click at p designates: a handle hit, else the topmost
   // object under p, else null.
   CBaseGraph* GetClickedObject(CGraphContext* context, POINT p);
