@@ -79,8 +79,6 @@ void CBaseGraph::SetSelectPointList(char* text) {
   }
 }
 
-void CBaseGraph::HandleComment(CGraphContext*, unsigned, int, char*) {}
-
 namespace {
 
 void Encode(std::string& out, const char* comment) {
