@@ -145,6 +145,22 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   void PaintRules(CGraphContext* context, CDC* dc, RECT* pageRect, unsigned page);
 
   // The first object of the list with that identifier and order, or null.
+  // Mouse and keyboard of a view (device points of its client area).
+  // The clicked object's HandleMouse, or 0.
+  int HandleLButtonDblClk(CGraphContext* context, unsigned keys, POINT p);
+  // WM_RBUTTONDOWN, WM_RBUTTONUP and WM_RBUTTONDBLCLK: the clicked object's
+  // HandleMouse, or 0 (a press on empty space returns to selection mode).
+  int HandleRButton(CGraphContext* context, unsigned message, unsigned keys, POINT p);
+  // WM_KEYDOWN, WM_KEYUP and WM_CHAR: the one selected object's HandleKeyboard, or 0.
+  int HandleKeyboard(CGraphContext* context, unsigned message, unsigned key, unsigned repeat, unsigned flags);
+  // Moves the links (modes 1 and 2: and attached objects) of one instance of
+  // an element to the nearest instance; 1 when something changed, the area
+  // in the context's refresh rectangle. Mode 0 keeps the object a candidate,
+  // 2 records the changed objects in the open undo group.
+  int DistributeLinks(CGraphContext* context, CBaseGraph* object, int mode);
+  // 1 when the object is one of several instances of an element.
+  int CanDistributeLinks(CGraphContext* context, CBaseGraph* object);
+
   CBaseGraph* FindObjectByIdentity(uint32_t id, uint32_t order);
   // While a set of records is read and the object list does not change:
   // FindObjectByIdentity answers from an index of the list (Begin builds it,
@@ -208,6 +224,8 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   COLORREF m_DefaultTextColor;
   COLORREF m_DefaultBkColor;
   DWORD m_nLastScrollTick;
+  // Mouse drag: set at a move's first step until MoveObjects accepts one.
+  int m_bFirstMoveStep = 0;
 
  private:
   struct IdentityIndex;
