@@ -7,6 +7,7 @@
 
 #include "dbg_flow.h"
 #include "dbg_misc.h"
+#include "dbg_stepinto.h"
 #include "dbg_tree.h"
 #include "procstep_module.h"
 
@@ -153,10 +154,14 @@ extern "C" int32_t QVdbg_GetNextStepPoints(sQVDBG* record, int32_t* signature, i
   } else {
     record->CurrentInstrNo = record->NextInstrNo;
     ResetStepIntoState(record);
-    if (record->NextInstrNo > 0 && *signature != kNoSignature &&
-        !QVdbg_GetNodeFromInstrNo(record, record->NextInstrNo)) {
-      PROCSTEP_RECORD(kMsgCalleeFailed);
-      result = 0;
+    if (record->NextInstrNo > 0 && *signature != kNoSignature) {
+      TSQL_ELT* node = QVdbg_GetNodeFromInstrNo(record, record->NextInstrNo);
+      if (!node) {
+        PROCSTEP_RECORD(kMsgCalleeFailed);
+        result = 0;
+      } else if (!QVdbg_AnalyseStepInto(record, node, *signature)) {
+        result = 0;
+      }
     }
   }
 

@@ -24,6 +24,13 @@ struct sSTEPINTOcell {
 
 namespace procstep {
 
+// ---- step-into decisions ----------------------------------------------------
+// Decides what may be stepped into at the step point `node` of the
+// signature (an INSERT ... EXECUTE, the trigger an INSERT, UPDATE or DELETE
+// fires, the procedure an EXECUTE calls) into the record's step-into
+// fields: 1, or 0 on a failure (a refusal is none).
+int32_t QVdbg_AnalyseStepInto(sQVDBG* record, TSQL_ELT* node, int32_t signature);
+
 // The highest argument position recorded.
 constexpr int32_t kMaxArguments = 255;
 

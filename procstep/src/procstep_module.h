@@ -51,6 +51,7 @@ enum Message : int {
   kMsgMapOntoItself = 73,
   kMsgAlreadyOwnsValue = 74,
   kMsgUnmapFromItself = 75,
+  kMsgNoTableId = 81,
   kMsgNoDatabaseRights = 82,
   kMsgTooManyTriggers = 84,
   kMsgTwoTimestamps = 86,
@@ -61,6 +62,7 @@ enum Message : int {
   kMsgOtherConnection = 94,
   // The loaded tree, its searches and stepping into.
   kMsgOverflow = 23,
+  kMsgFieldsNotRead = 29,
   kMsgBadObjectName = 32,
   kMsgObjectCleanup = 40,
   kMsgNoPattern = 41,

@@ -18,6 +18,31 @@ using tdsfake::Reply;
 constexpr const char* kColumnsPattern = "SELECT colname, type, (idntity|convert)";
 constexpr const char* kDatatypesPattern = "SELECT colname, type FROM #qvdbg_work";
 
+// Answers the query of the table's object id with the id.
+inline void AnswerTableId(tdsfake::Server& server, const std::string& query, tdsfake::Cell id,
+                          int times = -1) {
+  server.OnLanguage(query, Reply().Rows({{{"", ColumnType::Int, 4}}, {{id}}}), times);
+}
+// Answers the trigger query with these (pair, name, mask) rows.
+inline void AnswerTriggers(tdsfake::Server& server, const std::vector<tdsfake::Row>& rows, int times = -1) {
+  server.OnLanguagePattern(
+      "SOCle",
+      Reply().Rows(
+          {{{"", ColumnType::VarChar, 255}, {"name", ColumnType::VarChar, 255}, {"", ColumnType::Int, 4}},
+           rows}),
+      times);
+}
+
+// The language texts the server received since the last call, without the
+// client library's own questions for the current database.
+inline std::vector<std::string> SentTexts(tdsfake::Server& server) {
+  std::vector<std::string> texts;
+  for (const std::string& text : server.LanguageTexts())
+    if (text != "select db_name()") texts.push_back(text);
+  server.ClearRequests();
+  return texts;
+}
+
 class CatalogueTest : public SymbolsTest {
  protected:
   void SetUp() override {
@@ -65,26 +90,15 @@ class CatalogueTest : public SymbolsTest {
                        Reply().Rows({{{"", ColumnType::VarChar, 64}}, {{text}}}), times);
   }
   void AnswerTableId(const std::string& query, tdsfake::Cell id) {
-    server_.OnLanguage(query, Reply().Rows({{{"", ColumnType::Int, 4}}, {{id}}}));
+    testing::AnswerTableId(server_, query, id);
   }
   void AnswerTriggers(const std::vector<tdsfake::Row>& rows, int times = -1) {
-    server_.OnLanguagePattern(
-        "SOCle",
-        Reply().Rows(
-            {{{"", ColumnType::VarChar, 255}, {"name", ColumnType::VarChar, 255}, {"", ColumnType::Int, 4}},
-             rows}),
-        times);
+    testing::AnswerTriggers(server_, rows, times);
   }
 
   // The language texts received since the last call, without the client
   // library's own questions for the current database.
-  std::vector<std::string> Sent() {
-    std::vector<std::string> texts;
-    for (const std::string& text : server_.LanguageTexts())
-      if (text != "select db_name()") texts.push_back(text);
-    server_.ClearRequests();
-    return texts;
-  }
+  std::vector<std::string> Sent() { return SentTexts(server_); }
   // The one template text received since the last call.
   std::string SentTemplate() {
     std::string found;

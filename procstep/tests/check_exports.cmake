@@ -26,6 +26,10 @@ list(APPEND interface
   QVdbg_AreNestedTriggersAllowed QVdbg_IsSelfRecursionSet QVdbg_AreTriggersSet QVdbg_IsRowCountSet
   QVdbg_OptionSet_Callback QVdbg_TableCreateOrDrop_Callback QVdbg_AppendToken_Callback
   QVdbg_LocVarDeclaration_Callback)
+list(APPEND interface
+  QVdbg_IsStepIntoAborted QVdbg_IsOnAnInsertExecute QVdbg_IsStepIntoSPallowed QVdbg_GetCallableSPname
+  QVdbg_GetCallableSPbase QVdbg_IsStepIntoTRallowed QVdbg_GetModifiedTAname QVdbg_GetFireableTRname
+  QVdbg_GetFireableTRbase)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

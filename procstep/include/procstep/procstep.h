@@ -188,6 +188,32 @@ PROCSTEP_EXPORT int32_t QVdbg_GetInstrNoFromStepPoint(sQVDBG* record, int32_t li
 // when none follows): 1, or 0 on failure with -1, -1.
 PROCSTEP_EXPORT int32_t QVdbg_GetFollowingInstrPoint(sQVDBG* record, int32_t* line, int32_t* column);
 
+// ---- stepping into -----------------------------------------------------------
+// The step-into decisions of the record's last step point (0 or empty texts
+// before any step point and after the end). Texts stay the record's until
+// its next step point, reset or exit; a null record gives 0 or null.
+// 1 when the child record's start refused the arguments of its call.
+PROCSTEP_EXPORT int32_t QVdbg_IsStepIntoAborted(sQVDBG* record);
+// 1 at an INSERT ... EXECUTE of a procedure.
+PROCSTEP_EXPORT int32_t QVdbg_IsOnAnInsertExecute(sQVDBG* record);
+// 1 when the procedure an EXECUTE calls may be stepped into.
+PROCSTEP_EXPORT int32_t QVdbg_IsStepIntoSPallowed(sQVDBG* record);
+// That procedure: "owner.procedure" or "procedure".
+PROCSTEP_EXPORT char* QVdbg_GetCallableSPname(sQVDBG* record);
+// Its database when the call named one, else empty.
+PROCSTEP_EXPORT char* QVdbg_GetCallableSPbase(sQVDBG* record);
+// 1 when the trigger the statement fires may be stepped into; *triggerList
+// receives the table's trigger list ("[db..trigger/(letters)]" entries,
+// "KO" when the look-up failed) in every case. 0 after message 17 for a
+// null triggerList.
+PROCSTEP_EXPORT int32_t QVdbg_IsStepIntoTRallowed(sQVDBG* record, char** triggerList);
+// The modified table of the chosen trigger: "owner.table" or "table".
+PROCSTEP_EXPORT char* QVdbg_GetModifiedTAname(sQVDBG* record);
+// The chosen trigger, prefixed with the table's owner when it had one.
+PROCSTEP_EXPORT char* QVdbg_GetFireableTRname(sQVDBG* record);
+// The database of the table and trigger when the table was named with one.
+PROCSTEP_EXPORT char* QVdbg_GetFireableTRbase(sQVDBG* record);
+
 // ---- symbols -----------------------------------------------------------------
 // Enumerates the record's own symbols whose kind shares a flag with `mask`
 // (0: every name): GET_1ST takes a free entry (its number into *entry),
