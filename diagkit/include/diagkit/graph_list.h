@@ -29,6 +29,8 @@ constexpr unsigned kModeZoomRect = 5;
 // Zoom limits of a view, per mille.
 constexpr unsigned kMinZoom = 20;
 constexpr unsigned kMaxZoom = 5000;
+// SetZoomFactor's value that fits the whole diagram into the view.
+constexpr unsigned kZoomFit = 0xFFFF;
 
 class DIAGKIT_EXPORT CGraphContext : public CObject {
  public:
@@ -187,6 +189,23 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   int GetUndoString(CGraphContext* context, char* text);
   // Writes the menu text of the next redo; 0 and "Redo" when none.
   int GetRedoString(CGraphContext* context, char* text);
+
+  // Editing commands of a view: scrolling, zoom, grid, deletion, menu
+  // commands and the private clipboard text.
+  // A horizontal or vertical scroll-bar message (SB_* code, thumb position).
+  void HandleScrollHorz(CGraphContext* context, unsigned code, int position);
+  void HandleScrollVert(CGraphContext* context, unsigned code, int position);
+  // Scrolls the picture by a device distance (positive: right or down).
+  void ScrollView(CGraphContext* context, int dx, int dy);
+  // Recomputes the scroll ranges after the window was resized.
+  void HandleNewSize(CGraphContext* context);
+  // Zoom in per mille (kept in 20 .. 5000), or kZoomFit for the whole diagram.
+  void SetZoomFactor(CGraphContext* context, unsigned zoom);
+  // Passes a command to every selected object; the last result, 0 when none.
+  int HandleMenuCommand(CGraphContext* context, unsigned id);
+  // A new unlocked block of the private clipboard format with the objects on
+  // the image; null when the document refuses or memory runs out.
+  HGLOBAL GetSelectedObjectsDescription(CGraphContext* context);
 
   CGrBaseDoc* m_pDocument;
   uint32_t m_nNextObjectID;
