@@ -29,9 +29,9 @@ class CommandBox : public TestBox {
   std::vector<Call> calls;
 };
 
-using MenuCommandTest = CommandsTest;
+using CommandsMenuTest = CommandsTest;
 
-TEST_F(MenuCommandTest, EverySelectedObjectGetsTheCommandInSelectionOrder) {
+TEST_F(CommandsMenuTest, EverySelectedObjectGetsTheCommandInSelectionOrder) {
   auto* first = Add(new CommandBox(list, 5));
   auto* second = Add(new CommandBox(list, 0));
   auto* unselected = Add(new CommandBox(list, 9));
@@ -52,7 +52,7 @@ TEST_F(MenuCommandTest, EverySelectedObjectGetsTheCommandInSelectionOrder) {
   EXPECT_EQ(unselected->calls, (std::vector<CommandBox::Call>{{7, 1, 0}}));
 }
 
-TEST_F(MenuCommandTest, NothingSelectedGivesZero) {
+TEST_F(CommandsMenuTest, NothingSelectedGivesZero) {
   auto* box = Add(new CommandBox(list, 5));
   EXPECT_EQ(list->HandleMenuCommand(&context, 40001), 0);
   EXPECT_TRUE(box->calls.empty());

@@ -8,7 +8,7 @@
 namespace diagkit_test {
 namespace {
 
-using ScrollTest = CommandsTest;
+using CommandsScrollTest = CommandsTest;
 
 struct ScrollCase {
   const char* name;
@@ -49,7 +49,7 @@ const ScrollCase kScrollCases[] = {
     {"unknown code", 9, 55, 100, 2, 100, 2},
 };
 
-TEST_F(ScrollTest, ScrollCodesTable) {
+TEST_F(CommandsScrollTest, ScrollCodesTable) {
   for (int bar : {SB_HORZ, SB_VERT}) {
     for (const ScrollCase& c : kScrollCases) {
       SCOPED_TRACE(::testing::Message() << c.name << (bar == SB_HORZ ? " (horizontal)" : " (vertical)"));
@@ -76,7 +76,7 @@ TEST_F(ScrollTest, ScrollCodesTable) {
   }
 }
 
-TEST_F(ScrollTest, HeldLineButtonAcceleratesToTheScrollSpeed) {
+TEST_F(CommandsScrollTest, HeldLineButtonAcceleratesToTheScrollSpeed) {
   ScrollTo(100, 0);
   list->SetScrollSpeed(&context, 4);
   // A click on a bar sets the step to 0: the first message paints what waits.
@@ -98,7 +98,7 @@ TEST_F(ScrollTest, HeldLineButtonAcceleratesToTheScrollSpeed) {
   EXPECT_EQ(GetScrollPos(window, SB_HORZ), 117);
 }
 
-TEST_F(ScrollTest, PictureAndWaitingAreasMoveWithTheScroll) {
+TEST_F(CommandsScrollTest, PictureAndWaitingAreasMoveWithTheScroll) {
   ScrollTo(10, 10);
   HDC dc = GetDC(window);
   SetPixel(dc, 50, 60, RGB(0, 0, 0));
@@ -136,7 +136,7 @@ struct ScrollViewCase {
   int y;
 };
 
-TEST_F(ScrollTest, ScrollViewMovesByWholePositionsInsideTheRange) {
+TEST_F(CommandsScrollTest, ScrollViewMovesByWholePositionsInsideTheRange) {
   int minimum = 0, maximum = 0;
   GetScrollRange(window, SB_HORZ, &minimum, &maximum);
   const ScrollViewCase cases[] = {
@@ -159,7 +159,7 @@ TEST_F(ScrollTest, ScrollViewMovesByWholePositionsInsideTheRange) {
   }
 }
 
-TEST_F(ScrollTest, NewSizeRecomputesTheRangesAndKeepsThePositions) {
+TEST_F(CommandsScrollTest, NewSizeRecomputesTheRangesAndKeepsThePositions) {
   ScrollTo(120, -30);
   int oldMinimum = 0, oldMaximum = 0;
   GetScrollRange(window, SB_HORZ, &oldMinimum, &oldMaximum);

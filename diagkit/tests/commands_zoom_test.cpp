@@ -9,9 +9,9 @@
 namespace diagkit_test {
 namespace {
 
-using ZoomTest = CommandsTest;
+using CommandsZoomTest = CommandsTest;
 
-TEST_F(ZoomTest, ValuesAreKeptInTheZoomLimits) {
+TEST_F(CommandsZoomTest, ValuesAreKeptInTheZoomLimits) {
   const struct {
     unsigned asked;
     unsigned zoom;
@@ -23,7 +23,7 @@ TEST_F(ZoomTest, ValuesAreKeptInTheZoomLimits) {
   }
 }
 
-TEST_F(ZoomTest, NewZoomKeepsTheViewsCentre) {
+TEST_F(CommandsZoomTest, NewZoomKeepsTheViewsCentre) {
   ScrollTo(200, 150);
   const RECT client = Client();
   const POINT middle{client.right / 2, client.bottom / 2};
@@ -45,7 +45,7 @@ TEST_F(ZoomTest, NewZoomKeepsTheViewsCentre) {
   }
 }
 
-TEST_F(ZoomTest, FitOnAnEmptyDiagramOnlyRepaints) {
+TEST_F(CommandsZoomTest, FitOnAnEmptyDiagramOnlyRepaints) {
   list->SetZoomFactor(&context, 700);
   ScrollTo(33, -12);
   int minimum = 0, maximum = 0;
@@ -66,7 +66,7 @@ TEST_F(ZoomTest, FitOnAnEmptyDiagramOnlyRepaints) {
 // The zoom the fit asks for on one axis.
 long FitZoom(long length, long client) { return 254000 / (length * 96 / (client + 1) + 1); }
 
-TEST_F(ZoomTest, FitShowsTheWholeDiagramCentredOnTheFreeAxis) {
+TEST_F(CommandsZoomTest, FitShowsTheWholeDiagramCentredOnTheFreeAxis) {
   AddBox(1000, 1000, 2000, 400);
   AddBox(2500, 1200, 500, 200);
   const RECT client = Client();
@@ -91,7 +91,7 @@ TEST_F(ZoomTest, FitShowsTheWholeDiagramCentredOnTheFreeAxis) {
   EXPECT_TRUE(WholeWindowPainted());
 }
 
-TEST_F(ZoomTest, FitOfADiagramWiderThanTheWindowCanShowStopsAtTheSmallestZoom) {
+TEST_F(CommandsZoomTest, FitOfADiagramWiderThanTheWindowCanShowStopsAtTheSmallestZoom) {
   AddBox(-30000, 0, 60000, 10);
   list->SetZoomFactor(&context, kZoomFit);
   EXPECT_EQ(context.m_nZoom, 20u);
