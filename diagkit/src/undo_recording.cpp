@@ -5,8 +5,10 @@
 #include <diagkit/operation.h>
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "undo_kinds.h"
+#include "undo_records.h"
 
 namespace {
 
@@ -50,10 +52,18 @@ void CGraphList::RegisterOperation(CGraphContext* context, unsigned kind) {
   const COperation* head = Record(m_UndoList.GetTail());
 
   const diagkit::OperationKind row = diagkit::KindOf(kind);
+  // Places in the object list, found in one walk when the first object is recorded.
+  std::unordered_map<void*, int> places;
+  int place = 0;
   auto record = [&](void* item) {
     auto* object = static_cast<CBaseGraph*>(item);
     if (row.right && !(object->GetAccessRights() & row.right)) return;
-    RegisterOneOperation(object, kind, row.comments ? 1 : 0);
+    if (places.empty())
+      for (POSITION pos = m_ObjectList.GetHeadPosition(); pos;)
+        places.emplace(m_ObjectList.GetNext(pos), place++);
+    const auto found = places.find(item);
+    diagkit::RecordObject(m_UndoList, object, kind, row.comments ? 1 : 0,
+                          found != places.end() ? found->second : place);
   };
   auto walkBackwards = [&](CPtrList& objects) {
     for (POSITION pos = objects.GetTailPosition(); pos;) record(objects.GetPrev(pos));

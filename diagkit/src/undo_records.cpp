@@ -1,5 +1,7 @@
 // COperation records and the recording of one object into the undo or the
 // redo list.
+#include "undo_records.h"
+
 #include <diagkit/absolute_graph.h>
 #include <diagkit/base_graph.h>
 #include <diagkit/graph_list.h>
@@ -7,6 +9,7 @@
 #include <diagkit/relative_graph.h>
 
 #include "heap_text.h"
+#include "undo_replay.h"
 
 namespace {
 
@@ -17,13 +20,17 @@ COperationIdentity IdentityOf(CBaseGraph* object) {
   return {object->GetObjectID(), object->GetObjectOrder()};
 }
 
-// Appends a record of the object (none for kind 0) to `list`.
-void RecordObject(CPtrList& list, CBaseGraph* object, unsigned kind, int comments) {
+}  // namespace
+
+namespace diagkit {
+
+void RecordObject(CPtrList& list, CBaseGraph* object, unsigned kind, int comments, int place) {
   if (kind != kOperationGroupHead && !object) return;
   auto* record = new COperation;
   list.AddTail(record);
   record->m_nKind = kind;
   if (kind == kOperationGroupHead) return;
+  record->m_nPlace = place;
 
   char name[256];
   object->GetObjectName(name, sizeof name);
@@ -64,7 +71,7 @@ void RecordObject(CPtrList& list, CBaseGraph* object, unsigned kind, int comment
   }
 }
 
-}  // namespace
+}  // namespace diagkit
 
 COperation::COperation()
     : m_nKind(0),
@@ -83,7 +90,8 @@ COperation::COperation()
       m_nShadow(0),
       m_nRounded(0),
       m_pFirstPos(nullptr),
-      m_pSecondPos(nullptr) {}
+      m_pSecondPos(nullptr),
+      m_nPlace(0) {}
 
 COperation::~COperation() {
   delete[] m_pName;
@@ -96,13 +104,27 @@ COperation::~COperation() {
 }
 
 void CGraphList::RegisterOneOperation(CBaseGraph* object, unsigned kind, int comments) {
-  RecordObject(m_UndoList, object, kind, comments);
+  diagkit::RecordObject(m_UndoList, object, kind, comments, object ? PlaceOf(object) : 0);
 }
 
 void CGraphList::RegisterOneRedoOperation(CBaseGraph* object, unsigned kind, int comments) {
-  RecordObject(m_RedoList, object, kind, comments);
+  diagkit::RecordObject(m_RedoList, object, kind, comments, object ? PlaceOf(object) : 0);
 }
 
 void CGraphList::RegisterDeletedDependant(CBaseGraph* object, unsigned kind) {
-  RecordObject(m_bReplayingUndo ? m_RedoList : m_UndoList, object, kind, 1);
+  if (m_pUndoReplay && m_pUndoReplay->undo)
+    RegisterOneRedoOperation(object, kind, 1);
+  else
+    RegisterOneOperation(object, kind, 1);
+}
+
+int CGraphList::PlaceOf(CBaseGraph* object) {
+  if (m_pUndoReplay) {
+    auto found = m_pUndoReplay->places.find(object);
+    if (found != m_pUndoReplay->places.end()) return found->second;
+  }
+  int place = 0;
+  for (POSITION pos = m_ObjectList.GetHeadPosition(); pos; ++place)
+    if (m_ObjectList.GetNext(pos) == object) return place;
+  return place;
 }

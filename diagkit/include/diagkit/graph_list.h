@@ -177,6 +177,10 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   void RegisterOneOperation(CBaseGraph* object, unsigned kind, int comments);
   // The same on the redo list.
   void RegisterOneRedoOperation(CBaseGraph* object, unsigned kind, int comments);
+  // Replays the last undo group, recording a redo group.
+  void UndoOperation(CGraphContext* context);
+  // Replays the last redo group, recording an undo group.
+  void RedoOperation(CGraphContext* context);
   // Destroys the last group of the undo list.
   void DeleteLastUndoOperation();
   // Destroys the last group of the redo list.
@@ -250,9 +254,13 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   struct IdentityIndex;
   IdentityIndex* m_pIdentityIndex = nullptr;
 
-  // Undo and redo: a deletion replayed by an undo records what it takes
-  // with it (DeleteLinkedObjects) into the redo list, else into the undo list.
+  // Undo and redo: the replay under way (null when none). A deletion
+  // replayed by an undo records what it takes with it (DeleteLinkedObjects)
+  // into the redo list, else into the undo list.
+  struct UndoReplay;
   friend class CBaseGraph;
-  void RegisterDeletedDependant(CBaseGraph* object, unsigned kind);
-  int m_bReplayingUndo = 0;
+  DIAGKIT_NO_EXPORT void RegisterDeletedDependant(CBaseGraph* object, unsigned kind);
+  // The object's place in the object list, as the running replay saw it.
+  DIAGKIT_NO_EXPORT int PlaceOf(CBaseGraph* object);
+  UndoReplay* m_pUndoReplay = nullptr;
 };

@@ -67,4 +67,7 @@ class DIAGKIT_EXPORT COperation : public CObject {
   COperationIdentity m_Owner;
   CDefPos* m_pFirstPos;
   CDefPos* m_pSecondPos;
+  // The object's place in the object list (0 the head) before the group's
+  // operation: an object created again by a replay goes back there.
+  int m_nPlace;
 };
