@@ -18,6 +18,17 @@ using tdsfake::Reply;
 constexpr const char* kColumnsPattern = "SELECT colname, type, (idntity|convert)";
 constexpr const char* kDatatypesPattern = "SELECT colname, type FROM #qvdbg_work";
 
+// Answers the columns template with these (name, type, identity, nulls)
+// rows.
+inline void AnswerColumns(tdsfake::Server& server, const std::vector<tdsfake::Row>& rows, int times = -1) {
+  server.OnLanguagePattern(kColumnsPattern,
+                           Reply().Done(3).Rows({{{"colname", ColumnType::VarChar, 255},
+                                                  {"type", ColumnType::VarChar, 255},
+                                                  {"idntity", ColumnType::Bit, 1, false},
+                                                  {"nulls", ColumnType::Bit, 1, false}},
+                                                 rows}),
+                           times);
+}
 // Answers the query of the table's object id with the id.
 inline void AnswerTableId(tdsfake::Server& server, const std::string& query, tdsfake::Cell id,
                           int times = -1) {
@@ -71,13 +82,7 @@ class CatalogueTest : public SymbolsTest {
   // Answers the columns template with these (name, type, identity, nulls)
   // rows.
   void AnswerColumns(const std::vector<tdsfake::Row>& rows, int times = -1) {
-    server_.OnLanguagePattern(kColumnsPattern,
-                              Reply().Done(3).Rows({{{"colname", ColumnType::VarChar, 255},
-                                                     {"type", ColumnType::VarChar, 255},
-                                                     {"idntity", ColumnType::Bit, 1, false},
-                                                     {"nulls", ColumnType::Bit, 1, false}},
-                                                    rows}),
-                              times);
+    testing::AnswerColumns(server_, rows, times);
   }
   void AnswerDatatypes(const std::vector<tdsfake::Row>& rows, int times = -1) {
     server_.OnLanguagePattern(

@@ -29,7 +29,8 @@ list(APPEND interface
 list(APPEND interface
   QVdbg_IsStepIntoAborted QVdbg_IsOnAnInsertExecute QVdbg_IsStepIntoSPallowed QVdbg_GetCallableSPname
   QVdbg_GetCallableSPbase QVdbg_IsStepIntoTRallowed QVdbg_GetModifiedTAname QVdbg_GetFireableTRname
-  QVdbg_GetFireableTRbase)
+  QVdbg_GetFireableTRbase QVdbg_GetFakeTRtext QVdbg_SetResultValue QVdbg_SearchForSignatures
+  QVdbg_SignatureMatch_Callback)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

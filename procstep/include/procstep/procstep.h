@@ -214,6 +214,30 @@ PROCSTEP_EXPORT char* QVdbg_GetFireableTRname(sQVDBG* record);
 // The database of the table and trigger when the table was named with one.
 PROCSTEP_EXPORT char* QVdbg_GetFireableTRbase(sQVDBG* record);
 
+// Sizes of the host's buffers (terminator included): the interface
+// procedure holds a step batch of up to 65,536 bytes and its head; the fake
+// trigger of a table of 255 columns fits its buffer.
+enum : uint32_t { QVDBG_INTERFACE_SP_SIZE = 65536 + 512, QVDBG_FAKE_TR_SIZE = 65536 };
+// Writes into `buffer` (QVDBG_FAKE_TR_SIZE bytes) the fake trigger
+// "QVdbg_TR#number" that stands in for the trigger the record's INSERT,
+// UPDATE or DELETE fires, its work tables numbered `tablesNumber`; *before
+// and *after receive the code that creates and drops those tables. 1, or 0
+// with the buffer empty and both null.
+PROCSTEP_EXPORT int32_t QVdbg_GetFakeTRtext(sQVDBG* record, int32_t number, int32_t tablesNumber,
+                                            char* buffer, char** before, char** after);
+
+// ---- results of a step -------------------------------------------------------
+// Hands back one special result column of the step's batch: "Test" (0, 1 or
+// NULL), "Return" (a status; NULL is warned about) or a fake trigger's
+// "U(key)" flag (0, 1 or NULL) for a trigger record: 1, or 0.
+PROCSTEP_EXPORT int32_t QVdbg_SetResultValue(sQVDBG* record, const char* column, const char* value);
+// Parses the text on its own and sets *found to 1 when it holds an element
+// the search mode and label sets (ended by 0x80000003) select; afterwards no
+// record's tree is loaded. 1, or 0 (a text that does not parse included).
+PROCSTEP_EXPORT int32_t QVdbg_SearchForSignatures(sQVDBG* record, const char* text, int32_t* found,
+                                                  int32_t mode, const uint32_t* labels,
+                                                  const uint32_t* labels2);
+
 // ---- symbols -----------------------------------------------------------------
 // Enumerates the record's own symbols whose kind shares a flag with `mask`
 // (0: every name): GET_1ST takes a free entry (its number into *entry),
@@ -324,6 +348,8 @@ PROCSTEP_EXPORT int32_t QVdbg_OptionSet_Callback(TSQL_ELT* element, signed char 
 // Writes one leaf while procstep writes a tree back (a null output resets
 // the writer), never past the capacity.
 PROCSTEP_EXPORT void QVdbg_AppendToken_Callback(char* output, TSQL_ELT* leaf, size_t capacity);
+// Notes a match of the signature search.
+PROCSTEP_EXPORT int32_t QVdbg_SignatureMatch_Callback(TSQL_ELT* element, signed char code);
 // Handles the #tables one CREATE TABLE, INTO clause or DROP TABLE names.
 PROCSTEP_EXPORT int32_t QVdbg_TableCreateOrDrop_Callback(TSQL_ELT* element, signed char code);
 // Gives one variable of a DECLARE passed over the value NULL when it has
