@@ -192,18 +192,8 @@ std::string TableOfPiece(const std::string& piece, int32_t tsqlVersion) {
   return name;
 }
 
-void PrepareSearch(void* record) { Search().SearchRecord = static_cast<sQVDBG*>(record); }
-void ClearSearch(void*) { Search().SearchRecord = nullptr; }
-
 int32_t RunDriver(sQVDBG* record, TSQL_ELT* node, const uint32_t* labels) {
-  if (!record) {
-    PROCSTEP_RECORD(kMsgNullRecord);
-    return 0;
-  }
-  QVdbg_SelectOutputCallback(record->OutputFnVar);
-  const SearchPattern pattern{"QVdbg_TableCreateOrDrop_Callback", labels, SearchSuccess::kCompleted};
-  return RunSearchDriver(pattern, node ? node : record->ParseInfo.TreeRoot, &PrepareSearch, &ClearSearch,
-                         record);
+  return RunStatementDriver("QVdbg_TableCreateOrDrop_Callback", labels, record, node);
 }
 
 // The text that drops the #table at the object's end, from the reverse-

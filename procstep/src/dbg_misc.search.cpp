@@ -63,6 +63,16 @@ int32_t RunRecordSearch(const SearchPattern& pattern, TSQL_ELT* from, sQVDBG* re
       [](void*) { state.SearchRecord = nullptr; }, record);
 }
 
+int32_t RunStatementDriver(const char* callback, const uint32_t* labels, sQVDBG* record, TSQL_ELT* node) {
+  if (!record) {
+    PROCSTEP_RECORD(kMsgNullRecord);
+    return 0;
+  }
+  QVdbg_SelectOutputCallback(record->OutputFnVar);
+  return RunRecordSearch({callback, labels, SearchSuccess::kCompleted},
+                         node ? node : record->ParseInfo.TreeRoot, record);
+}
+
 int32_t AnswerWithoutElement(signed char code) {
   if (static_cast<unsigned char>(code) == 0xFC) PROCSTEP_RECORD(kMsgTreeWalkFailure);
   return 0;

@@ -112,6 +112,10 @@ int32_t RunSearchDriver(const SearchPattern& pattern, TSQL_ELT* from, void (*pre
 // RunSearchDriver for a callback that reads only SearchRecord, set to the
 // record for the search.
 int32_t RunRecordSearch(const SearchPattern& pattern, TSQL_ELT* from, sQVDBG* record);
+// A statement driver: the record's output function selected, its search
+// from the node or, for null, the whole loaded tree: 1, or 0 (33 for no
+// record).
+int32_t RunStatementDriver(const char* callback, const uint32_t* labels, sQVDBG* record, TSQL_ELT* node);
 // The callback protocol's answer to a call without element: message 42
 // for the library's failure signal (-4), nothing for the others; 0.
 int32_t AnswerWithoutElement(signed char code);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dbg_catalogue.h"
+#include "dbg_cleanup.h"
 #include "dbg_curs.h"
 #include "dbg_misc.h"
 #include "dbg_symb.h"
@@ -208,8 +209,12 @@ extern "C" int32_t QVdbg_CloseLibrary(OutputCallback* outputFnVar) {
   // is taken back from the syntax-tree library.
   library.CurrentRecord = nullptr;
   QVdbg_R7AvoCleanup_Callback();
-  ReleaseRegistry();
   bool failed = false;
+  if (QVdbg_BuildCleanupCode(nullptr, nullptr, 2) != 1) {
+    PROCSTEP_RECORD(kMsgFreeFailed);
+    failed = true;
+  }
+  ReleaseRegistry();
   if (QVdbg_SetSymbolBasicType(nullptr, nullptr, nullptr) != 1) {
     PROCSTEP_RECORD(kMsgUdtCacheCleanup);
     failed = true;

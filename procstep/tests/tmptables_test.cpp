@@ -56,13 +56,7 @@ class TmpTablesTest : public TreeTest {
   }
   void TearDown() override {
     UseRetrofitCalls(nullptr);
-    for (sQVDBG* record : initialised_)
-      for (HGLOBAL* handle : {&record->BeforeCodeHandle, &record->AfterCodeHandle, &record->FinishCodeHandle})
-        if (*handle) {
-          GlobalUnlock(*handle);
-          GlobalFree(*handle);
-          *handle = nullptr;
-        }
+    FreeCodeBlocks();
     TreeTest::TearDown();
   }
   // A record of the statements, its tree loaded.

@@ -62,6 +62,17 @@ class TreeTest : public SymbolsTest {
     record->Kind = '*';
   }
 
+  // Frees the before, after and finish code of every record initialised.
+  void FreeCodeBlocks() {
+    for (sQVDBG* record : initialised_)
+      for (HGLOBAL* handle : {&record->BeforeCodeHandle, &record->AfterCodeHandle, &record->FinishCodeHandle})
+        if (*handle) {
+          GlobalUnlock(*handle);
+          GlobalFree(*handle);
+          *handle = nullptr;
+        }
+  }
+
   // The name of the first leaf under the node.
   static std::string FirstWord(TSQL_ELT* node) {
     TSQL_ELT* leaf = node ? TreeWalkDLL_Find1stLeaf(node) : nullptr;

@@ -355,5 +355,8 @@ PROCSTEP_EXPORT int32_t QVdbg_TableCreateOrDrop_Callback(TSQL_ELT* element, sign
 // Gives one variable of a DECLARE passed over the value NULL when it has
 // none.
 PROCSTEP_EXPORT int32_t QVdbg_LocVarDeclaration_Callback(TSQL_ELT* element, signed char code);
+// Keeps the debugger's picture of the cursor one DECLARE, OPEN, CLOSE or
+// DEALLOCATE names.
+PROCSTEP_EXPORT int32_t QVdbg_HandleCursors_Callback(TSQL_ELT* element, signed char code);
 
 }  // extern "C"
