@@ -205,6 +205,10 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   void HandleNewSize(CGraphContext* context);
   // Zoom in per mille (kept in 20 .. 5000), or kZoomFit for the whole diagram.
   void SetZoomFactor(CGraphContext* context, unsigned zoom);
+  // Grid step in 0.1 mm (0 none; negative snaps positions only).
+  void SetGridValue(CGraphContext* context, int step);
+  // Deletes the selection (cut non-zero: recorded as a cut); 1.
+  int DeleteSelectedObjects(CGraphContext* context, int cut);
   // Passes a command to every selected object; the last result, 0 when none.
   int HandleMenuCommand(CGraphContext* context, unsigned id);
   // A new unlocked block of the private clipboard format with the objects on
