@@ -50,6 +50,19 @@ TEST_F(CommandsGridTest, BoxesSnapToTheNewStep) {
   }
 }
 
+TEST_F(CommandsGridTest, UndoRestoresTheStepAndTheGeometry) {
+  TestBox* box = AddBox(113, -47, 130, 90);
+  list->SetGridValue(&context, 25);
+  list->UndoOperation(&context);
+  EXPECT_EQ(list->m_nGridStep, 0);
+  EXPECT_EQ(box->GetPosition(), (POINT{113, -47}));
+  EXPECT_EQ(box->GetSize(), (POINT{130, 90}));
+  list->RedoOperation(&context);
+  EXPECT_EQ(list->m_nGridStep, 25);
+  EXPECT_EQ(box->GetPosition(), (POINT{100, -25}));
+  EXPECT_EQ(box->GetSize(), (POINT{125, 100}));
+}
+
 TEST_F(CommandsGridTest, TheCurrentStepRecordsNothing) {
   TestBox* box = AddBox(113, -47, 130, 90);
   list->m_nGridStep = 25;
