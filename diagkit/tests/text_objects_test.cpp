@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagram_fixture.h"
+#include "metafile_records.h"
 
 namespace diagkit_test {
 namespace {
@@ -122,26 +123,6 @@ TEST_F(TextObjectsTest, BoxWithShadowAndRoundedCorners) {
   ::SelectObject(dc.m_hDC, old);
   dc.DeleteDC();
   DeleteObject(bitmap);
-}
-
-// The records of one kind in a metafile: their argument words.
-std::vector<std::vector<short>> RecordsOf(HMETAFILE metafile, WORD function) {
-  struct Found {
-    WORD function;
-    std::vector<std::vector<short>> words;
-  } found{function, {}};
-  EnumMetaFile(
-      nullptr, metafile,
-      [](HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) -> int {
-        auto* f = reinterpret_cast<Found*>(data);
-        if (record->rdFunction != f->function) return 1;
-        std::vector<short> words;
-        for (DWORD i = 0; i + 3 < record->rdSize; ++i) words.push_back(static_cast<short>(record->rdParm[i]));
-        f->words.push_back(words);
-        return 1;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.words;
 }
 
 TEST_F(TextObjectsTest, ShadowAndBodyAsRecorded) {

@@ -10,6 +10,7 @@
 #include <mfc/collections.h>
 #include <mfc/dc.h>
 #include <mfc/object.h>
+#include <win/clipboard.h>
 #include <win/gdi.h>
 #include <win/types.h>
 
@@ -107,7 +108,8 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // Drops from the selection objects no longer in the diagram.
   void EnsureSelectList(CGraphContext* context);
 
-  // Geometric editing: moving and resizing.
+  // Geometric editing: moving, resizing, duplicating, aligning, the rubber
+  // band of a new link and the pictures of the clipboard.
   // Moves the selection by a drag step (p1 the cursor, p2 the step's start;
   // `firstPoint` on the drag's first step); may correct dx, dy and set
   // `adjusted`. 1 when moved or nothing to move, 0 when refused.
@@ -116,6 +118,22 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // Resizes the only selected object by the diagram's resize handle; 1 when
   // the size changed.
   int SizeObject(CGraphContext* context, int& dx, int& dy, int& adjusted);
+  // Makes a numbered copy of the object beside it; 1 when one was made.
+  int DuplicateObject(CGraphContext* context, CBaseGraph* object);
+  // Gives the object's other instances its name and specific information;
+  // 1 when at least one was updated.
+  int UpdateDuplicatedObjects(CGraphContext* context, CBaseGraph* object);
+  // Aligns or equalises the selected objects (types 1 .. 14); 1 when done.
+  int AlignSelectedObjects(CGraphContext* context, int type);
+  // 1 when the alignment of that type applies to the selection.
+  int CanAlignSelectedObjects(CGraphContext* context, int type);
+  // Toggles the inverted rubber band of the link being drawn to `cursor`.
+  void DrawTempLink(CGraphContext* context, CDC* dc, POINT cursor);
+  // A bitmap of the selection (or of the whole diagram) that the caller
+  // owns; null when nothing takes part.
+  HBITMAP GetBitmapHandle(CGraphContext* context);
+  // Records the same picture into a metafile described in `picture`; 1 when made.
+  int GetMetafileDesc(CGraphContext* context, METAFILEPICT* picture);
 
   // The object a click at p designates: a handle hit, else the topmost
   // object under p, else null.
