@@ -41,7 +41,9 @@ constexpr uint32_t kCreateLabels[] = {label::kCreateTable49,
                                       TSQL_LABEL_END};
 constexpr uint32_t kDropLabels[] = {label::kDropTable, TSQL_LABEL_END};
 
-char nameList[kNameListSize];
+// One byte beyond the list's capacity, so that a list that does not fit
+// is seen.
+char nameList[kNameListSize + 1];
 char createText[kCopyTextSize];
 char insertText[kCopyTextSize];
 
@@ -295,9 +297,9 @@ extern "C" int32_t QVdbg_TableCreateOrDrop_Callback(TSQL_ELT* element, signed ch
       PROCSTEP_RETURN_ERROR(kMsgUnexpectedLabel, -1);
   }
   nameList[0] = 0;
-  if (!names || TreeWalkDLL_StrWriteTree(TreeWalkDLL_GetTsqlTreeId(), nameList, kNameListSize, names) != 1)
+  if (!names || TreeWalkDLL_StrWriteTree(TreeWalkDLL_GetTsqlTreeId(), nameList, sizeof nameList, names) != 1)
     PROCSTEP_RETURN_ERROR(kMsgCalleeFailed, -1);
-  if (strnlen(nameList, kNameListSize) >= kNameListSize - 1) PROCSTEP_RETURN_ERROR(kMsgOverflow, -1);
+  if (strlen(nameList) >= kNameListSize) PROCSTEP_RETURN_ERROR(kMsgOverflow, -1);
   const std::string list = std::string(nameList) + ",";
   for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1) {
     const std::string name = TableOfPiece(list.substr(start, comma - start), record->TSqlVersion);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbg_cleanup.h"
+#include "dbg_code.h"
 #include "dbg_cursors.h"
 #include "dbg_objsymb.h"
 #include "tree_fixture.h"
@@ -481,6 +482,43 @@ TEST_F(CursorsTest, TheLastClosingFreesTheKeptCleanupText) {
   ASSERT_EQ(QVdbg_CloseLibrary(OutputRecorder::Variable()), 1);
   EXPECT_EQ(win::LiveGlobalBlocks(), released - 1);
   EXPECT_TRUE(Messages({}));
+  ASSERT_EQ(QVdbg_OpenLibrary(OutputRecorder::Variable(), 0, 0), 1);
+}
+
+TEST_F(CursorsTest, AFailedCleanupKeepsTheFinishCodeWithTheRecord) {
+  sQVDBG* record = Load(
+      "create procedure p as\ndeclare c cursor for select a from t\ndeclare d cursor for select a from t\n");
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(Step(record, 1), 1);
+  ASSERT_EQ(QVdbg_AddEncapsulatingCode(record, nullptr, nullptr, "-- kept\r\n"), 1);
+  ASSERT_EQ(Step(record, 2), 1);
+  // The finish code cannot grow for d's deallocation.
+  ASSERT_EQ(QVdbg_AddEncapsulatingCode(record, nullptr, nullptr, std::string(16384 - 40, 'x').c_str()), 1);
+  win::FailGlobalMemoryForTesting(win::GlobalOp::Alloc, 1);
+  char* text = reinterpret_cast<char*>(1);
+  EXPECT_EQ(QVdbg_BuildCleanupCode(record, &text, 0), 0);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_TRUE(Messages({21, 40}));
+  ASSERT_NE(record->FinishCode, nullptr);
+  EXPECT_EQ(std::string(record->FinishCode).rfind("-- kept\r\n", 0), 0u);
+  EXPECT_EQ(QVdbg_SymbolExists(record, "c", SCOPE_OBJECT), nullptr);
+}
+
+TEST_F(CursorsTest, ALastClosingThatCannotReleaseTheKeptTextFails) {
+  sQVDBG* record = Load("create procedure p as\ndeclare c cursor for select a from t\n");
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(Step(record, 1), 1);
+  char* text = nullptr;
+  ASSERT_EQ(QVdbg_BuildCleanupCode(record, &text, 1), 1);
+  ASSERT_NE(text, nullptr);
+  for (sQVDBG* initialised : initialised_) Release(initialised);
+  initialised_.clear();
+  const size_t blocks = win::LiveGlobalBlocks();
+  win::FailGlobalMemoryForTesting(win::GlobalOp::Unlock, 1);
+  EXPECT_EQ(QVdbg_CloseLibrary(OutputRecorder::Variable()), 0);
+  // The block is freed all the same.
+  EXPECT_EQ(win::LiveGlobalBlocks(), blocks - 1);
+  EXPECT_TRUE(Messages({22}));
   ASSERT_EQ(QVdbg_OpenLibrary(OutputRecorder::Variable(), 0, 0), 1);
 }
 

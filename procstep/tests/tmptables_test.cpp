@@ -272,5 +272,24 @@ TEST_F(TmpTablesTest, AReturnAtTheDropDeclaresTheSavedTimestampAgain) {
                 alias + "\r\nDROP TABLE " + alias + "\r\ngo\r\n");
 }
 
+TEST_F(TmpTablesTest, ANameListOneByteTooLargeFailsItsStatement) {
+  // Names of 30 and 29 characters joined by commas: 40 of 30 make 1,239
+  // characters, 11 of 30 and 30 of 29 make 1,240.
+  auto names = [](int longer, int shorter) {
+    std::string list;
+    for (int i = 0; i < longer + shorter; ++i)
+      list += (list.empty() ? "" : ",") + std::string(i < longer ? 30 : 29, 'a');
+    return list;
+  };
+  ASSERT_EQ(names(40, 0).size(), 1239u);
+  ASSERT_EQ(names(11, 30).size(), 1240u);
+  sQVDBG* record = Load("drop table " + names(40, 0) + "\ndrop table " + names(11, 30) + "\n");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(QVdbg_SQL_x_TmpTablesDrop(record, Statement(record, 1)), 1);
+  EXPECT_TRUE(Messages({}));
+  EXPECT_EQ(QVdbg_SQL_x_TmpTablesDrop(record, Statement(record, 2)), 0);
+  EXPECT_TRUE(Messages({23}));
+}
+
 }  // namespace
 }  // namespace procstep::testing
