@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "dbg_declare.h"
 #include "dbg_flow.h"
 #include "dbg_misc.h"
 #include "dbg_options.h"
@@ -120,6 +121,10 @@ int32_t Branch(sQVDBG* record, TSQL_ELT* node) {
           EnclosingOrCodeError(record, node, WhileSignature, "CONTINUE", "the enclosing WHILE loop");
       return loop ? loop->u.node.instrNo : -1;
     }
+    case label::kDeclare:
+      // Variables whose DECLARE is passed over hold NULL from here on.
+      QVdbg_Exec_VarDeclaration(record, node);
+      return TestSwitchOn() ? following : QVdbg_FallThroughFrom(record, node);
     case label::kGoto:
       return TestSwitchOn() ? following : Goto(record, node);
     case label::kIf:

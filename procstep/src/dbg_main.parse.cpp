@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "dbg_misc.h"
+#include "dbg_steptext.h"
 #include "dbg_tree.h"
 #include "procstep_module.h"
 
@@ -169,6 +170,7 @@ int32_t QVdbg_CleanSyntaxicTree(sQVDBG* record) {
     if (HeapKeepDLL_GetBalance(handler) != 0) failed(3);
     HeapKeepDLL_FreeMemoryHandler(handler);
   }
+  ForgetAssociationLeaves(record);
   QVdbg_ResetK7SQLfields(record);
   FAULTLOG_RETURN(result);
 }

@@ -12,6 +12,7 @@
 #include "dbg_cleanup.h"
 #include "dbg_curs.h"
 #include "dbg_misc.h"
+#include "dbg_steptext.h"
 #include "dbg_symb.h"
 #include "dbg_tree.h"
 #include "procstep_module.h"
@@ -120,6 +121,7 @@ void ClearWorkingState() {
   Library().CurrentRecord = nullptr;
   ClearSearchState();
   ClearRegistry();
+  ClearAssociations();
 }
 
 void AttachProcess() {

@@ -31,6 +31,7 @@ list(APPEND interface
   QVdbg_GetCallableSPbase QVdbg_IsStepIntoTRallowed QVdbg_GetModifiedTAname QVdbg_GetFireableTRname
   QVdbg_GetFireableTRbase QVdbg_GetFakeTRtext QVdbg_SetResultValue QVdbg_SearchForSignatures
   QVdbg_SignatureMatch_Callback)
+list(APPEND interface QVdbg_Start QVdbg_GetNextStepText QVdbg_AddAssoc_Callback)
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(names "")

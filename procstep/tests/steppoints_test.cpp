@@ -286,6 +286,24 @@ TEST_F(StepPointsTest, TheStepIntoStateIsResetAtEveryStepPoint) {
   EXPECT_EQ(record->ModifiedTableId, -1);
 }
 
+TEST_F(StepPointsTest, ADeclarePassedOverGivesNullToItsVariablesWithoutValue) {
+  sQVDBG* record = Init("create procedure p as\ndeclare @a int, @b int\nselect @b = 1\n");
+  ASSERT_TRUE(record);
+  Add(record, "@a", SYMB_LOCVAR);
+  Add(record, "@b", SYMB_LOCVAR);
+  char seven[] = "7";
+  ASSERT_EQ(QVdbg_SetSymbolValue(record, "@b", seven), 1);
+  StepPoint point;
+  ASSERT_EQ(Next(record, &point), 1);
+  EXPECT_EQ(point.signature, static_cast<int32_t>(label::kDeclare));
+  EXPECT_EQ(QVdbg_GetSymbolValue(record, "@a"), nullptr);
+  ASSERT_EQ(Next(record, &point), 1);
+  EXPECT_EQ(point.startLine, 3);
+  EXPECT_STREQ(QVdbg_GetSymbolValue(record, "@a"), "NULL");
+  EXPECT_STREQ(QVdbg_GetSymbolValue(record, "@b"), "7");
+  EXPECT_TRUE(Messages({}));
+}
+
 TEST_F(StepPointsTest, AChildsReturnHandsItsStatusToTheParent) {
   sQVDBG* parent = Init("create procedure parent as\nexec child\n");
   ASSERT_TRUE(parent);

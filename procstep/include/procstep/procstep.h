@@ -171,6 +171,29 @@ PROCSTEP_EXPORT HINSTANCE QVdbg_GetDLLinstance(void);
 // missing record or symbol; compare pointers with it.
 PROCSTEP_EXPORT char* QVdbg_HPSTR_ERROR(void);
 
+// ---- object start and step batches -------------------------------------------
+// Sizes of the library's step-batch texts, terminator included: a piece or
+// a batch that would not fit fails the call with message 23.
+enum : int32_t { QVDBG_BATCH_TEXT_SIZE = 65536 };
+
+// Puts the record back to the beginning of its object, collects its symbols
+// from one parse and, for an object stepped into, binds what its parent
+// passes; the cleanup code (or null) goes through *cleanupCode and stays the
+// library's until the next start, exit or closing. 1, or 0 on failure; a
+// refused step into is a success with StepIntoAborted set.
+PROCSTEP_EXPORT int32_t QVdbg_Start(sQVDBG* record, char** cleanupCode);
+// The batch that runs the record's current step (text null) or an ad-hoc
+// text in the object's context (an empty text: an empty batch), with the
+// record's before and after code, the instruction's own text, the batch's
+// kind flags and its pieces (header, query, the two footers; the eighth and
+// twelfth outs receive null) and the number of truncation lines in the
+// header. Every out given is cleared first; the texts are the library's
+// until the next call. Null on failure, with the flags 0.
+PROCSTEP_EXPORT char* QVdbg_GetNextStepText(sQVDBG* record, char* text, char** beforeCode, char** afterCode,
+                                            char** instructionText, uint32_t* flags, char** header,
+                                            char** unused8, char** query, char** footer1, char** footer2,
+                                            char** unused12, int32_t* truncationLines);
+
 // ---- step points -------------------------------------------------------------
 // The next step point of the record: the signature (TSQL_LABEL_ABSTRACT at
 // the end of the object), the instruction number (0 at the end) and the
@@ -358,5 +381,8 @@ PROCSTEP_EXPORT int32_t QVdbg_LocVarDeclaration_Callback(TSQL_ELT* element, sign
 // Keeps the debugger's picture of the cursor one DECLARE, OPEN, CLOSE or
 // DEALLOCATE names.
 PROCSTEP_EXPORT int32_t QVdbg_HandleCursors_Callback(TSQL_ELT* element, signed char code);
+// Checks one aliased cursor name of the loaded tree against the names met
+// before it; the output is not used.
+PROCSTEP_EXPORT void QVdbg_AddAssoc_Callback(char* output, TSQL_ELT* leaf, size_t capacity);
 
 }  // extern "C"
