@@ -44,14 +44,19 @@ int32_t Get(sQVDBG* record, const int32_t sQVDBG::*field, int32_t* value) {
   return 1;
 }
 
+// The first occurrence of the word without regard to case, or null.
+char* FindNoCase(const char* text, const char* word) {
+  return text ? const_cast<char*>(strcasestr(text, word)) : nullptr;
+}
+
 // Sets an ON/OFF option from the word after the option's keyword: the
 // earlier of " ON" and " OFF" from there; 1 only when that word ends the
 // statement and is ON.
 void SetSwitch(sQVDBG* record, const char* text, const char* keyword,
                int32_t (*set)(sQVDBG* record, int32_t value)) {
-  char* found = _hstristr(text, keyword);
+  char* found = FindNoCase(text, keyword);
   if (!found) return;
-  char* value = _hstrmin(_hstristr(found, " ON"), _hstristr(found, " OFF"));
+  char* value = _hstrmin(FindNoCase(found, " ON"), FindNoCase(found, " OFF"));
   if (value) set(record, _hstricmp(value + 1, "ON") == 0 ? 1 : 0);
 }
 
@@ -106,7 +111,7 @@ int32_t QVdbg_HandleSetOptions(sQVDBG* record, TSQL_ELT* node) {
   const char* text = WorkText();
   SetSwitch(record, text, "SELF_RECURSION", &QVdbg_SetSelfRecursion);
   SetSwitch(record, text, "TRIGGERS", &QVdbg_SetTriggers);
-  const char* rowcount = _hstristr(text, "ROWCOUNT");
+  const char* rowcount = FindNoCase(text, "ROWCOUNT");
   if (!rowcount) FAULTLOG_RETURN(1);
   const char* after = rowcount + strlen("ROWCOUNT");
   if (*after == ' ') ++after;

@@ -71,8 +71,9 @@ void Put(OutputText out, const std::string& text) {
 }
 
 std::string Repeated(const char* unit, int32_t count) {
-  std::string text;
-  for (int32_t i = 0; i < count; ++i) text += unit;
+  const size_t size = strlen(unit);
+  std::string text(count > 0 ? size * static_cast<size_t>(count) : 0, ' ');
+  for (size_t at = 0; at < text.size(); at += size) memcpy(text.data() + at, unit, size);
   return text;
 }
 
