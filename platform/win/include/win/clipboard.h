@@ -64,6 +64,8 @@ namespace win {
 enum class ClipboardStep { Open, Empty, Set, Close };
 // While set, the step fails as if the system refused it.
 WINUSER_EXPORT void FailClipboardStepForTesting(ClipboardStep step, bool fail);
+// While set, SetClipboardData refuses data of the format.
+WINUSER_EXPORT void RefuseClipboardFormatForTesting(UINT format, bool refuse);
 
 // For display back ends: the CF_TEXT bytes up to their NUL; false when the
 // clipboard holds no text of this process.

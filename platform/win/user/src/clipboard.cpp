@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "user_state.h"
 
@@ -26,6 +27,7 @@ struct Clipboard {
   std::map<UINT, HANDLE> data;
   std::map<UINT, std::string> names;
   bool failing[4] = {};
+  std::set<UINT> refused;
 };
 
 Clipboard& Board() {
@@ -178,7 +180,8 @@ extern "C" HANDLE SetClipboardData(UINT format, HANDLE data) {
     return nullptr;
   }
   // Only the owning window (made so by EmptyClipboard) may put data.
-  if (!board.opener || board.owner != board.opener || format == 0 || Failing(win::ClipboardStep::Set))
+  if (!board.opener || board.owner != board.opener || format == 0 || Failing(win::ClipboardStep::Set) ||
+      board.refused.count(format))
     return nullptr;
   if (!Acceptable(format, data)) {
     SetLastError(kErrorInvalidParameter);
@@ -268,6 +271,14 @@ extern "C" HWND GetOpenClipboardWindow(void) {
 void win::FailClipboardStepForTesting(ClipboardStep step, bool fail) {
   Guard guard(Lock());
   Board().failing[static_cast<int>(step)] = fail;
+}
+
+void win::RefuseClipboardFormatForTesting(UINT format, bool refuse) {
+  Guard guard(Lock());
+  if (refuse)
+    Board().refused.insert(format);
+  else
+    Board().refused.erase(format);
 }
 
 bool win::ClipboardTextForDisplay(std::string* text) {

@@ -172,6 +172,20 @@ TEST_F(ClipboardTest, BitmapMetafileAndPrivateFormatTogether) {
   CloseClipboard();
 }
 
+TEST_F(ClipboardTest, ARefusedFormatIsRefusedAloneWhileSet) {
+  ASSERT_TRUE(OpenClipboard(one_));
+  ASSERT_TRUE(EmptyClipboard());
+  const UINT own = RegisterClipboardFormat("CF_REFUSED_TEST_FORMAT");
+  HGLOBAL text = TextBlock("kept"), refused = TextBlock("refused");
+  win::RefuseClipboardFormatForTesting(own, true);
+  EXPECT_EQ(SetClipboardData(own, refused), nullptr);
+  EXPECT_EQ(TextOf(refused), "refused");  // still the caller's
+  EXPECT_EQ(SetClipboardData(CF_TEXT, text), text);
+  win::RefuseClipboardFormatForTesting(own, false);
+  EXPECT_EQ(SetClipboardData(own, refused), refused);
+  EXPECT_TRUE(CloseClipboard());
+}
+
 TEST_F(ClipboardTest, InjectedFailuresFailEachStep) {
   using win::ClipboardStep;
   win::FailClipboardStepForTesting(ClipboardStep::Open, true);
