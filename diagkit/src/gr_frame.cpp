@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "valid_rects.h"
+
 IMPLEMENT_DYNCREATE(CGrFrm, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CGrFrm, CMDIChildWnd)
@@ -73,12 +75,5 @@ void CGrFrm::OnSize(UINT type, int cx, int cy) {
 LRESULT CGrFrm::OnNcCalcSize(WPARAM calcValidRects, LPARAM params) {
   const LRESULT answer = Default();
   if (!calcValidRects) return answer;
-  auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(params);
-  const int arrowX = ::GetSystemMetrics(SM_CXHSCROLL) + 1, arrowY = ::GetSystemMetrics(SM_CYVSCROLL) + 1;
-  p->rgrc[2].right -= arrowX;
-  p->rgrc[2].bottom -= arrowY;
-  p->rgrc[1] = p->rgrc[0];
-  p->rgrc[1].right -= arrowX;
-  p->rgrc[1].bottom -= arrowY;
-  return WVR_VALIDRECTS;
+  return diagkit::KeepPictureAwayFromScrollBars(reinterpret_cast<NCCALCSIZE_PARAMS*>(params));
 }

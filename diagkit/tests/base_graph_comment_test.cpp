@@ -65,6 +65,13 @@ TEST_F(HandleCommentTest, OkReplacesTheCommentAndRecordsTheChange) {
   EXPECT_EQ(box_->m_pComments[1], nullptr);
   EXPECT_EQ(diagram_.m_nUndoGroups, 1);
   EXPECT_EQ(UndoText(), "Undo change comment");
+  // Undo puts the old comment back, redo the new one.
+  diagram_.UndoOperation(&context_);
+  ASSERT_NE(box_->m_pComments[0], nullptr);
+  EXPECT_STREQ(box_->m_pComments[0], "old text");
+  diagram_.RedoOperation(&context_);
+  ASSERT_NE(box_->m_pComments[0], nullptr);
+  EXPECT_STREQ(box_->m_pComments[0], "new\r\ntext");
 }
 
 TEST_F(HandleCommentTest, TheSecondCommentUnderAGivenTitle) {

@@ -73,18 +73,7 @@ TEST_F(FrameTest, NcCalcSizeKeepsThePictureAwayFromTheScrollBars) {
   HostView* view = Open();
   ASSERT_NE(view, nullptr);
   CFrameWnd* frame = view->GetParentFrame();
-  const int arrowX = GetSystemMetrics(SM_CXHSCROLL) + 1, arrowY = GetSystemMetrics(SM_CYVSCROLL) + 1;
-  NCCALCSIZE_PARAMS params{};
-  params.rgrc[0] = RECT{10, 20, 330, 260};
-  params.rgrc[1] = RECT{10, 20, 300, 240};
-  params.rgrc[2] = RECT{12, 40, 290, 230};
-  EXPECT_EQ(frame->SendMessage(WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params)), WVR_VALIDRECTS);
-  const RECT client = params.rgrc[0];
-  EXPECT_EQ(params.rgrc[1], (RECT{client.left, client.top, client.right - arrowX, client.bottom - arrowY}));
-  EXPECT_EQ(params.rgrc[2], (RECT{12, 40, 290 - arrowX, 230 - arrowY}));
-  // Without valid rectangles the default answer stands.
-  RECT alone{10, 20, 330, 260};
-  EXPECT_EQ(frame->SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&alone)), 0);
+  ExpectPictureKeptAwayFromScrollBars(frame);
 }
 
 TEST_F(FrameTest, SetIconMakesTheNextFrameRegisterAClassWithThatIcon) {

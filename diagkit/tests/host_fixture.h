@@ -13,6 +13,7 @@
 #include <diagkit/gr_comment.h>
 #include <diagkit/gr_frame.h>
 #include <diagkit/gr_tool.h>
+#include <diagkit/gr_view.h>
 #include <gtest/gtest.h>
 #include <mfc/document.h>
 #include <mfc/frame.h>
@@ -27,6 +28,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,31 @@ class HostView : public CView {
   void OnDraw(CDC*) override { ++paintings; }
   BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
   int updates = 0, paintings = 0;
+};
+
+// A diagram view that notes its updates with their hint rectangles, its
+// paintings, the sheets it prints and the zooms the host's tool bar shows.
+class HostDiagramView : public CGrBaseView {
+  DECLARE_DYNCREATE(HostDiagramView)
+ public:
+  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
+    hints.push_back(hint ? std::optional<RECT>(*reinterpret_cast<const RECT*>(hint)) : std::nullopt);
+    CGrBaseView::OnUpdate(sender, hint, object);
+  }
+  void OnDraw(CDC* dc) override {
+    ++paintings;
+    CGrBaseView::OnDraw(dc);
+  }
+  void OnPrint(CDC* dc, CPrintInfo* info) override {
+    printed.push_back(info->m_nCurPage);
+    CGrBaseView::OnPrint(dc, info);
+  }
+  void UpdateZoomInToolBar() override { toolBarZooms.push_back(m_GraphContext.m_nZoom); }
+
+  std::vector<std::optional<RECT>> hints;
+  std::vector<UINT> printed;
+  std::vector<unsigned> toolBarZooms;
+  int paintings = 0;
 };
 
 class HostMainFrame : public CMDIFrameWnd {
@@ -176,6 +203,86 @@ class HostTest : public ::testing::Test {
   CGrBaseApp app_{"Diagrams"};
   HostMainFrame* main_ = nullptr;
   CMultiDocTemplate* template_ = nullptr;
+};
+
+// The diagram of a view's document.
+inline CGraphList& DiagramOf(CGrBaseView* view) { return view->GetDocument()->m_GraphList; }
+// The client rectangle of a window.
+inline RECT ClientRectOf(CWnd* window) {
+  RECT r{};
+  ::GetClientRect(window->GetSafeHwnd(), &r);
+  return r;
+}
+// The rectangle of a window waiting to be painted; empty when none.
+inline RECT PendingPaint(CWnd* window) {
+  RECT r{};
+  if (!::GetUpdateRect(window->GetSafeHwnd(), &r, FALSE)) return RECT{0, 0, 0, 0};
+  return r;
+}
+
+// Checks that a window answers WM_NCCALCSIZE with the valid rectangles
+// shrunk by the scroll-arrow sizes + 1, and the default answer without them.
+inline void ExpectPictureKeptAwayFromScrollBars(CWnd* window) {
+  const int arrowX = GetSystemMetrics(SM_CXHSCROLL) + 1, arrowY = GetSystemMetrics(SM_CYVSCROLL) + 1;
+  NCCALCSIZE_PARAMS params{};
+  params.rgrc[0] = RECT{10, 20, 330, 260};
+  params.rgrc[1] = RECT{10, 20, 300, 240};
+  params.rgrc[2] = RECT{12, 40, 290, 230};
+  EXPECT_EQ(window->SendMessage(WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params)), WVR_VALIDRECTS);
+  const RECT client = params.rgrc[0];
+  const RECT destination = params.rgrc[1], source = params.rgrc[2];
+  EXPECT_TRUE(destination.left == client.left && destination.top == client.top &&
+              destination.right == client.right - arrowX && destination.bottom == client.bottom - arrowY);
+  EXPECT_TRUE(source.left == 12 && source.top == 40 && source.right == 290 - arrowX &&
+              source.bottom == 230 - arrowY);
+  RECT alone{10, 20, 330, 260};
+  EXPECT_EQ(window->SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&alone)), 0);
+}
+
+// The host with a second template whose frames hold the library's view.
+class DiagramHostTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    diagramTemplate_ = new CMultiDocTemplate(kHostDocResource, RUNTIME_CLASS(HostDocument),
+                                             RUNTIME_CLASS(CGrFrm), RUNTIME_CLASS(HostDiagramView));
+    app_.AddDocTemplate(diagramTemplate_);
+  }
+  static HostDiagramView* ViewOf(CFrameWnd* frame) {
+    return frame ? dynamic_cast<HostDiagramView*>(frame->GetActiveView()) : nullptr;
+  }
+  // A new diagram's view.
+  HostDiagramView* OpenDiagram() {
+    CDocument* document = diagramTemplate_->OpenDocumentFile(nullptr);
+    EXPECT_NE(document, nullptr);
+    if (!document) return nullptr;
+    POSITION p = document->GetFirstViewPosition();
+    auto* view = dynamic_cast<HostDiagramView*>(document->GetNextView(p));
+    Drain();
+    return view;
+  }
+  // A second view of the same diagram in a frame of its own.
+  HostDiagramView* OpenSecondView(HostDiagramView* first) {
+    CDocument* document = first->GetDocument();
+    CFrameWnd* frame = diagramTemplate_->CreateNewFrame(document, nullptr);
+    EXPECT_NE(frame, nullptr);
+    if (!frame) return nullptr;
+    diagramTemplate_->InitialUpdateFrame(frame, document);
+    Drain();
+    HostDiagramView* second = nullptr;
+    for (POSITION p = document->GetFirstViewPosition(); p;)
+      if (auto* view = dynamic_cast<HostDiagramView*>(document->GetNextView(p)); view != first) second = view;
+    return second;
+  }
+  // Sets up the profile's PDF printer writing to `file` in the test's folder.
+  std::string UsePdfPrinter(const std::string& file) {
+    const std::string out = (home_ / file).string();
+    WriteProfileString("devices", kHostPrinter, ("pdf," + out).c_str());
+    WriteProfileString("windows", "device", (std::string(kHostPrinter) + ",pdf," + out).c_str());
+    return out;
+  }
+
+  CMultiDocTemplate* diagramTemplate_ = nullptr;
 };
 
 }  // namespace diagkit_test
