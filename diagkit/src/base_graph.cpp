@@ -173,7 +173,12 @@ void CBaseGraph::RemoveFromGraphList(CGraphContext* context) {
   auto removeFrom = [this](CPtrList& list) {
     if (POSITION pos = list.Find(this)) list.RemoveAt(pos);
   };
-  if (m_pGraphList) removeFrom(m_pGraphList->m_ObjectList);
+  if (m_pGraphList) {
+    removeFrom(m_pGraphList->m_ObjectList);
+    // The link and attach tools forget an object that left the diagram.
+    if (m_pGraphList->m_pHilitedObject == this) m_pGraphList->m_pHilitedObject = nullptr;
+    if (m_pGraphList->m_pLinkTarget == this) m_pGraphList->m_pLinkTarget = nullptr;
+  }
   if (context) {
     removeFrom(context->m_SelectList);
     // The moving list never keeps an object that left the diagram.

@@ -54,6 +54,12 @@ class MouseView : public CWnd {
     const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     const auto keys = static_cast<unsigned>(wParam);
     switch (message) {
+      case WM_LBUTTONDOWN:
+        return list->HandleLButtonDown(&context, keys, p);
+      case WM_MOUSEMOVE:
+        return list->HandleMouseMove(&context, keys, p);
+      case WM_LBUTTONUP:
+        return list->HandleLButtonUp(&context, keys, p);
       case WM_LBUTTONDBLCLK:
         return list->HandleLButtonDblClk(&context, keys, p);
       case WM_RBUTTONDOWN:
@@ -64,12 +70,24 @@ class MouseView : public CWnd {
       case WM_KEYUP:
       case WM_CHAR:
         return list->HandleKeyboard(&context, message, keys, LOWORD(lParam), HIWORD(lParam));
+      case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        CDC dc;
+        dc.Attach(BeginPaint(m_hWnd, &paint));
+        paintDragStates.push_back(list->m_nDragState);
+        list->HandlePaint(&context, &dc, &paint.rcPaint);
+        dc.Detach();
+        EndPaint(m_hWnd, &paint);
+        return 0;
+      }
       default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
   }
   CGraphList* list = nullptr;
   CGraphContext context;
+  // The diagram's drag state at each painting.
+  std::vector<int> paintDragStates;
 };
 
 class MouseTest : public ::testing::Test {
@@ -151,6 +169,18 @@ class MouseTest : public ::testing::Test {
   void Select(std::vector<CBaseGraph*> objects) {
     WindowDC dc(view.m_hWnd, context->m_nZoom);
     for (CBaseGraph* object : objects) list->SelectGraphObject(context, &dc.dc, object, 1);
+  }
+
+  // The view's pixels, row by row.
+  std::vector<COLORREF> Pixels() {
+    RECT client{};
+    GetClientRect(view.m_hWnd, &client);
+    HDC dc = GetDC(view.m_hWnd);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    ReleaseDC(view.m_hWnd, dc);
+    return pixels;
   }
 
   MouseDocument doc;

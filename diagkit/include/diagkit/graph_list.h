@@ -164,8 +164,13 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // The page map in the bottom-right corner of a printed page.
   void PaintRules(CGraphContext* context, CDC* dc, RECT* pageRect, unsigned page);
 
-  // The first object of the list with that identifier and order, or null.
   // Mouse and keyboard of a view (device points of its client area).
+  // A press: selects, starts a move, resize, rubber band or tool drag; 0.
+  int HandleLButtonDown(CGraphContext* context, unsigned keys, POINT p);
+  // Advances the drag, or sets the cursor and the tool highlight; 0.
+  int HandleMouseMove(CGraphContext* context, unsigned keys, POINT p);
+  // Ends the drag; 1 when an object was created or a move or resize ended.
+  int HandleLButtonUp(CGraphContext* context, unsigned keys, POINT p);
   // The clicked object's HandleMouse, or 0.
   int HandleLButtonDblClk(CGraphContext* context, unsigned keys, POINT p);
   // WM_RBUTTONDOWN, WM_RBUTTONUP and WM_RBUTTONDBLCLK: the clicked object's
@@ -181,6 +186,7 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // 1 when the object is one of several instances of an element.
   int CanDistributeLinks(CGraphContext* context, CBaseGraph* object);
 
+  // The first object of the list with that identifier and order, or null.
   CBaseGraph* FindObjectByIdentity(uint32_t id, uint32_t order);
   // While a set of records is read and the object list does not change:
   // FindObjectByIdentity answers from an index of the list (Begin builds it,
