@@ -124,8 +124,8 @@ bool IsBinaryClass(const char* basicType) {
   return BeginsWithOneOf(basicType, {"binary(", "timestamp(", "varbinary(", "binary varying("});
 }
 
-// Steps 1 to 3 of the common frame, and the letter when the mask asks for
-// one: false when the writer must stop with 0.
+// Steps 1 to 3 of the common frame, and the substitution letter: false
+// when the writer must stop with 0.
 bool Prepare(sQVDBG* record, uint32_t mask, const char* name, std::initializer_list<DeclarationText> outputs,
              char* letter) {
   if (!record) {
@@ -140,12 +140,10 @@ bool Prepare(sQVDBG* record, uint32_t mask, const char* name, std::initializer_l
     return false;
   }
   for (DeclarationText output : outputs) output.text[0] = 0;
-  *letter = 0;
-  if (mask & kAnyVariable) {
-    *letter = QVdbg_ElectUnused1stLetter(record);
-    if (*letter == 0 || *letter == '-') return false;
-  }
-  return true;
+  // Elected for every mask: a look-alike may be selected by another flag
+  // of its kind.
+  *letter = QVdbg_ElectUnused1stLetter(record);
+  return *letter != 0 && *letter != '-';
 }
 
 // Ends a writer: its outputs emptied on failure or when one did not fit

@@ -123,6 +123,26 @@ TEST_F(CursorsTest, VariablesWithoutValueOrWithNull) {
   EXPECT_TRUE(Messages({33, 16}));
 }
 
+TEST_F(CursorsTest, AVariableNamedTwiceIsMarkedOnceAndPutBack) {
+  sQVDBG* record = Load(
+      "create procedure p @v int as\n"
+      "declare c cursor for select a from t where a = @v or b = @v\n"
+      "select @v\n");
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(Step(record, 1), 1);
+  EXPECT_EQ(Value(record, "c"), "DECLARE \x03 CURSOR FOR SELECT a FROM t WHERE a = \x01v OR b = \x01v");
+  // Every occurrence of the shared name entries is whole again.
+  std::string names;
+  for (TSQL_ELT* leaf = TreeWalkDLL_Find1stLeaf(record->ParseInfo.TreeRoot); leaf; leaf = leaf->next)
+    if (leaf->kind == TSQL_IDENT) names += std::string(leaf->value.entry->name) + " ";
+  EXPECT_EQ(names, "p @v int c a t a @v b @v @v ");
+  char two[] = "2";
+  ASSERT_EQ(QVdbg_SetSymbolValue(record, "@v", two), 1);
+  EXPECT_EQ(QVdbg_DeclareCursorWithVars(record, nullptr, "c", nullptr),
+            std::string("DECLARE c CURSOR FOR SELECT a FROM t WHERE a = 2 OR b = 2"));
+  EXPECT_TRUE(Messages({}));
+}
+
 TEST_F(CursorsTest, ACursorWithoutVariablesKeepsNoDeclaration) {
   sQVDBG* record = Load(
       "create procedure p as\n"

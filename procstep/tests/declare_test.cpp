@@ -214,6 +214,9 @@ TEST_F(WritersTest, LookAlikesGoUnderTheirSubstituteNameAndMessage65UsesNothingU
   // A look-alike keeps its line when only @@-globals are left out.
   EXPECT_EQ(Load_(record, 0x28FA, 1), "SELECT @#foo = 0x01\r\n     , @n = 2\r\n");
   EXPECT_TRUE(Messages({65, 65, 65}));
+  // Selected by its look-alike flag alone, it still gets the letter.
+  EXPECT_EQ(Declare(record, SYMB_INVOLVED | SYMB_LOOKS_GLB, 0, "@@foo"), "DECLARE @#foo timestamp\r\n");
+  EXPECT_TRUE(Messages({}));
 }
 
 TEST_F(WritersTest, SelectorsKindsAndNamesChooseTheSymbols) {
