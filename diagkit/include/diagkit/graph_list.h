@@ -238,6 +238,8 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   // A new unlocked block of the private clipboard format with the objects on
   // the image; null when the document refuses or memory runs out.
   HGLOBAL GetSelectedObjectsDescription(CGraphContext* context);
+  // Inserts the objects of the private clipboard format's block.
+  void PasteObjects(CGraphContext* context);
 
   CGrBaseDoc* m_pDocument;
   uint32_t m_nNextObjectID;
