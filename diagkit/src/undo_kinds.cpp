@@ -28,7 +28,8 @@ OperationKind KindOf(unsigned kind) {
     case kOperationDuplicate:
       return {"Undo object duplication", "Redo object duplication", R::kSelection, 0, false};
     case kOperationAlign:
-      return {"Undo align objects", "Redo align objects", R::kSelection, 0, false};
+      // Aligning also moves what hangs on the objects aligned.
+      return {"Undo align objects", "Redo align objects", R::kMovingList, 0, false};
     case kOperationDistributeLinks:
       return {"Undo distribute links", "Redo distribute links", R::kMovingList, 0, false};
     case kOperationCut:

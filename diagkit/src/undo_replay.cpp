@@ -123,6 +123,9 @@ void CGraphList::UndoReplay::Replay(COperation* record) {
       if (!object->IsRelativeObject()) {
         RestoreGeometry(object, record);
         object->PrepareDrawing(context);
+      } else if (record->m_pSelectPoints) {
+        // Resizing an end object reshapes right-angled links.
+        object->SetSelectPointList(record->m_pSelectPoints);
       }
       RestoreAnchors(object, record);
       return;

@@ -146,7 +146,7 @@ TEST_F(UndoRecordingTest, EachKindRecordsItsObjectsWithItsRightAndComments) {
       {kOperationComment, {A}, true},
       {kOperationDrawingOptions, {B, A}, false},
       {kOperationDuplicate, {B, A}, false},
-      {kOperationAlign, {B, A}, false},
+      {kOperationAlign, {L, B, A}, false},
       {kOperationDistributeLinks, {L, B, A}, false},
       {kOperationCut, {L, A}, true},
       {kOperationPaste, {B, A}, false},

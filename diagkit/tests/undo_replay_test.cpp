@@ -269,6 +269,30 @@ TEST_F(UndoReplayTest, GeometryCommentsAndDrawingOptionsGoBackAndForth) {
   }
 }
 
+TEST_F(UndoReplayTest, UndoOfAResizeReshapesRightAngledLinksBack) {
+  auto* a = AddBox(0, 0, 200, 100);
+  auto* b = AddBox(1000, 500, 200, 100);
+  auto* square = AddSquareLink(a, b);
+  char route[] = "2,600,50,600,550";
+  square->SetSelectPointList(route);
+  auto* label = AddLabel(a, 200, 0, 40, 40);
+  const auto before = Records();
+
+  SelectOnly({a});
+  list->RegisterOperation(&context, kOperationResize);
+  list->m_nResizeHandle = kHandleRight;
+  int dx = 500, dy = 0, adjusted = 0;
+  ASSERT_EQ(list->SizeObject(&context, dx, dy, adjusted), 1);
+  const auto after = Records();
+  ASSERT_NE(Route(square)[1], (POINT{600, 50})) << "the resize reshaped the link";
+  (void)label;
+
+  list->UndoOperation(&context);
+  EXPECT_EQ(Records(), before);
+  list->RedoOperation(&context);
+  EXPECT_EQ(Records(), after);
+}
+
 TEST_F(UndoReplayTest, DistributedLinksAreBoundAgain) {
   auto [a, copy, b, link, label] = AddTwoInstances();
   const auto before = Records();
