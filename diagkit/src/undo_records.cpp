@@ -105,10 +105,14 @@ COperation::~COperation() {
 
 void CGraphList::RegisterOneOperation(CBaseGraph* object, unsigned kind, int comments) {
   diagkit::RecordObject(m_UndoList, object, kind, comments, object ? PlaceOf(object) : 0);
+  if (m_pUndoReplay && object && kind != kOperationGroupHead)
+    m_pUndoReplay->Express(static_cast<COperation*>(m_UndoList.GetTail()), object);
 }
 
 void CGraphList::RegisterOneRedoOperation(CBaseGraph* object, unsigned kind, int comments) {
   diagkit::RecordObject(m_RedoList, object, kind, comments, object ? PlaceOf(object) : 0);
+  if (m_pUndoReplay && object && kind != kOperationGroupHead)
+    m_pUndoReplay->Express(static_cast<COperation*>(m_RedoList.GetTail()), object);
 }
 
 void CGraphList::RegisterDeletedDependant(CBaseGraph* object, unsigned kind) {
@@ -120,8 +124,8 @@ void CGraphList::RegisterDeletedDependant(CBaseGraph* object, unsigned kind) {
 
 int CGraphList::PlaceOf(CBaseGraph* object) {
   if (m_pUndoReplay) {
-    auto found = m_pUndoReplay->places.find(object);
-    if (found != m_pUndoReplay->places.end()) return found->second;
+    auto found = m_pUndoReplay->known.find(object);
+    if (found != m_pUndoReplay->known.end()) return found->second.place;
   }
   int place = 0;
   for (POSITION pos = m_ObjectList.GetHeadPosition(); pos; ++place)

@@ -90,25 +90,49 @@ bool CGraphList::UndoReplay::Reattach(CBaseGraph* object, const COperation* reco
 }
 
 void CGraphList::UndoReplay::Delete(CBaseGraph* object, unsigned kind) {
-  // What may go with the object forgets its place and creation here.
+  // What may go with the object, and the orders of the other instances of
+  // their elements, to tell afterwards what went and what was renumbered.
   CPtrList going;
   object->AddChildsToList(going);
   going.AddTail(object);
-  for (POSITION pos = going.GetHeadPosition(); pos;) {
-    auto* gone = static_cast<CBaseGraph*>(going.GetNext(pos));
-    places.erase(gone);
-    created_.erase(std::remove_if(created_.begin(), created_.end(), [&](auto& c) { return c.first == gone; }),
-                   created_.end());
-    diagkit::RemoveAllOf(restored_, gone);
+  std::unordered_set<uint32_t> elements;
+  for (POSITION pos = going.GetHeadPosition(); pos;)
+    elements.insert(static_cast<CBaseGraph*>(going.GetNext(pos))->GetObjectID());
+  std::vector<std::pair<CBaseGraph*, uint32_t>> instances;
+  for (POSITION pos = diagram.m_ObjectList.GetHeadPosition(); pos;) {
+    auto* other = static_cast<CBaseGraph*>(diagram.m_ObjectList.GetNext(pos));
+    if (elements.count(other->GetObjectID())) instances.emplace_back(other, other->GetObjectOrder());
+  }
+  auto identity = [&](CBaseGraph* named, uint32_t order) {
+    const auto found = known.find(named);
+    if (found != known.end()) return std::make_pair(found->second.id, found->second.order);
+    return std::make_pair(named->GetObjectID(), order);
+  };
+
+  if (object->DeleteLinkedObjects(context, &touched_, static_cast<int>(kind))) {
+    if (kind != 0) Record(object, kind, 1);
+    diagram.RemoveDuplicatedObject(object, &touched_);
+    object->DetachObject();
+    object->RemoveFromGraphList(context);
+    diagkit::RemoveAllOf(touched_, object);
+    delete object;
   }
 
-  if (!object->DeleteLinkedObjects(context, &touched_, static_cast<int>(kind))) return;
-  if (kind != 0) Record(object, kind, 1);
-  diagram.RemoveDuplicatedObject(object, &touched_);
-  object->DetachObject();
-  object->RemoveFromGraphList(context);
-  diagkit::RemoveAllOf(touched_, object);
-  delete object;
+  std::unordered_set<void*> present;
+  for (POSITION pos = diagram.m_ObjectList.GetHeadPosition(); pos;)
+    present.insert(diagram.m_ObjectList.GetNext(pos));
+  for (auto& [other, order] : instances) {
+    if (!present.count(other)) {
+      moved_[identity(other, order)] = nullptr;
+      known.erase(other);
+      created_.erase(
+          std::remove_if(created_.begin(), created_.end(), [&](auto& c) { return c.first == other; }),
+          created_.end());
+      diagkit::RemoveAllOf(restored_, other);
+    } else if (other->GetObjectOrder() != order) {
+      moved_[identity(other, order)] = other;
+    }
+  }
 }
 
 CBaseGraph* CGraphList::UndoReplay::CreateAgain(COperation* record) {
@@ -129,13 +153,15 @@ CBaseGraph* CGraphList::UndoReplay::CreateAgain(COperation* record) {
   if (!made || objects.GetCount() != before + 1 || objects.GetTail() == lastBefore) return nullptr;
   auto* object = static_cast<CBaseGraph*>(objects.GetTail());
 
-  FreeOrder(record, object);
   object->SetObjectID(record->m_nObjectID);
   object->SetObjectOrder(record->m_nObjectOrder);
   object->SetObjectName(record->m_pName);
   auto* link = dynamic_cast<CRelativeGraph*>(object);
   if (link) link->SetSquareForm(record->m_bSquareRelative);
-  if (record->m_nObjectOrder != 0) restored_.AddTail(object);
+  if (record->m_nObjectOrder != 0) {
+    restored_.AddTail(object);
+    RenumberInstances(object);
+  }
   TakeComments(object, record);
   // A link's geometry is its ends and break points.
   if (!object->IsRelativeObject()) RestoreGeometry(object, record);
@@ -145,29 +171,37 @@ CBaseGraph* CGraphList::UndoReplay::CreateAgain(COperation* record) {
   if (!diagkit::IsHostKind(record->m_nKind)) object->SetDrawingOptions(record->m_nShadow, record->m_nRounded);
   object->PrepareDrawing(context);
 
-  places[object] = record->m_nPlace;
+  known[object] = Known{record->m_nPlace, record->m_nObjectID, record->m_nObjectOrder};
   created_.emplace_back(object, record->m_nPlace);
   return object;
 }
 
-void CGraphList::UndoReplay::FreeOrder(const COperation* record, CBaseGraph* created) {
-  const uint32_t order = record->m_nObjectOrder;
-  if (order == 0) return;
-  auto touch = [&](CBaseGraph* object) {
-    if (!touched_.Find(object)) touched_.AddTail(object);
-  };
+void CGraphList::UndoReplay::RenumberInstances(CBaseGraph* created) {
+  // The instances created again keep their recorded orders; the others take
+  // the free orders from 1 up, in the order they had.
+  const uint32_t id = created->GetObjectID();
+  std::unordered_set<uint32_t> taken;
+  std::vector<CBaseGraph*> others;
   for (POSITION pos = diagram.m_ObjectList.GetHeadPosition(); pos;) {
     auto* object = static_cast<CBaseGraph*>(diagram.m_ObjectList.GetNext(pos));
-    if (object == created || object->GetObjectID() != record->m_nObjectID) continue;
-    if (object->GetObjectOrder() == 0) {
-      object->SetObjectOrder(order == 1 ? 2 : 1);
-      touch(object);
-      return;
+    if (object->GetObjectID() != id) continue;
+    if (restored_.Find(object))
+      taken.insert(object->GetObjectOrder());
+    else
+      others.push_back(object);
+  }
+  std::stable_sort(others.begin(), others.end(),
+                   [](CBaseGraph* a, CBaseGraph* b) { return a->GetObjectOrder() < b->GetObjectOrder(); });
+  uint32_t next = 1;
+  for (CBaseGraph* object : others) {
+    while (taken.count(next)) ++next;
+    if (object->GetObjectOrder() != next) {
+      object->SetObjectOrder(next);
+      if (!touched_.Find(object)) touched_.AddTail(object);
+      const auto found = known.find(object);
+      if (found != known.end()) found->second.order = next;
     }
-    if (object->GetObjectOrder() >= order && !restored_.Find(object)) {
-      object->SetObjectOrder(object->GetObjectOrder() + 1);
-      touch(object);
-    }
+    ++next;
   }
 }
 

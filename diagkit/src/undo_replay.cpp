@@ -33,8 +33,10 @@ void CGraphList::UndoReplay::Run() {
   if (source_.IsEmpty()) return;
 
   int place = 0;
-  for (POSITION pos = diagram.m_ObjectList.GetHeadPosition(); pos;)
-    places.emplace(static_cast<CBaseGraph*>(diagram.m_ObjectList.GetNext(pos)), place++);
+  for (POSITION pos = diagram.m_ObjectList.GetHeadPosition(); pos;) {
+    auto* object = static_cast<CBaseGraph*>(diagram.m_ObjectList.GetNext(pos));
+    known.emplace(object, Known{place++, object->GetObjectID(), object->GetObjectOrder()});
+  }
   ++(undo ? diagram.m_nRedoMarker : diagram.m_nUndoGroups);
   Record(nullptr, kOperationGroupHead, 0);
 
@@ -73,7 +75,26 @@ void CGraphList::UndoReplay::Record(CBaseGraph* object, unsigned kind, int comme
 }
 
 CBaseGraph* CGraphList::UndoReplay::Find(const COperation* record) {
+  const auto moved = moved_.find({record->m_nObjectID, record->m_nObjectOrder});
+  if (moved != moved_.end()) return moved->second;
   return diagram.FindObjectByIdentity(record->m_nObjectID, record->m_nObjectOrder);
+}
+
+void CGraphList::UndoReplay::Express(COperation* record, CBaseGraph* object) {
+  auto express = [&](CBaseGraph* named, uint32_t& id, uint32_t& order) {
+    const auto found = named ? known.find(named) : known.end();
+    if (found == known.end()) return;
+    id = found->second.id;
+    order = found->second.order;
+  };
+  express(object, record->m_nObjectID, record->m_nObjectOrder);
+  if (record->m_bRelative) {
+    express(object->m_pFirstObject, record->m_FirstObject.m_nObjectID, record->m_FirstObject.m_nObjectOrder);
+    express(object->m_pSecondObject, record->m_SecondObject.m_nObjectID,
+            record->m_SecondObject.m_nObjectOrder);
+  } else if (record->m_bAttached) {
+    express(object->m_pOwner, record->m_Owner.m_nObjectID, record->m_Owner.m_nObjectOrder);
+  }
 }
 
 void CGraphList::UndoReplay::Replay(COperation* record) {

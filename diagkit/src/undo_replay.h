@@ -6,6 +6,8 @@
 #include <diagkit/graph_list.h>
 #include <diagkit/operation.h>
 
+#include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,9 +23,19 @@ struct DIAGKIT_NO_EXPORT CGraphList::UndoReplay {
   CGraphList& diagram;
   CGraphContext* context;
   const bool undo;
-  // Places in the object list when the replay began, and those of the
-  // objects it created (where they go when it ends).
-  std::unordered_map<CBaseGraph*, int> places;
+
+  // What the replay knows of an object: its place in the object list and
+  // its identity in the state where every object of the group exists (for
+  // a replay that deletes, the state it began in; for one that creates,
+  // the state it ends in). Records made while replaying name objects so.
+  struct Known {
+    int place;
+    uint32_t id;
+    uint32_t order;
+  };
+  std::unordered_map<CBaseGraph*, Known> known;
+  // Writes the record's identities as the replay knows them.
+  void Express(COperation* record, CBaseGraph* object);
 
  private:
   void Replay(COperation* record);
@@ -42,8 +54,9 @@ struct DIAGKIT_NO_EXPORT CGraphList::UndoReplay {
   // Binds a link or attached object again to the recorded ends or owner;
   // false when they are not all in the diagram.
   bool Reattach(CBaseGraph* object, const COperation* record);
-  // Frees the record's order among the objects sharing its identifier.
-  void FreeOrder(const COperation* record, CBaseGraph* created);
+  // Numbers the other instances of a created object's element around the
+  // orders of the instances created again.
+  void RenumberInstances(CBaseGraph* created);
   void RestoreGeometry(CBaseGraph* object, const COperation* record);
   void RestoreAnchors(CBaseGraph* object, const COperation* record);
   // Moves the record's comments to the object.
@@ -55,5 +68,8 @@ struct DIAGKIT_NO_EXPORT CGraphList::UndoReplay {
   CPtrList touched_;
   CPtrList restored_;
   std::vector<std::pair<CBaseGraph*, int>> created_;
+  // Identities whose object this replay's deletions renumbered (the object
+  // now) or deleted (null).
+  std::map<std::pair<uint32_t, uint32_t>, CBaseGraph*> moved_;
   bool deleted_ = false;
 };

@@ -30,20 +30,28 @@ class UndoDocument : public CGrBaseDoc {
   // How CreateObjectProc answers.
   enum class Hook { kCreate, kRefuse, kReportWithoutObject, kCreateTwo };
 
-  int CreateObjectProc(CGraphContext*, RECT*, unsigned type, char* info, int again, CBaseGraph* first,
-                       CBaseGraph* second, int) override {
+  int CreateObjectProc(CGraphContext* context, RECT* rect, unsigned type, char* info, int again, CBaseGraph* first,
+                       CBaseGraph* second, int select) override {
     created.push_back(type);
     if (hook == Hook::kRefuse) return 0;
     if (hook == Hook::kReportWithoutObject) return 1;
     CBaseGraph* object = Make(type, info);
     if (!object) return 0;
-    object->AddToGraphList();
+    // A new object drawn by the user is placed and selected by InitObject.
+    if (rect && !again)
+      object->InitObject(context, rect);
+    else
+      object->AddToGraphList();
     if (hook == Hook::kCreateTwo) Make(type, info)->AddToGraphList();
-    if (again && first) {
+    if (first) {
       if (object->IsRelativeObject())
         object->AttachToTwoObjects(first, second);
       else
         object->AttachToOneObject(first);
+    }
+    if (select && context) {
+      m_GraphList.FreeSelectList(context, nullptr);
+      m_GraphList.SelectGraphObject(context, nullptr, object, 1);
     }
     return 1;
   }

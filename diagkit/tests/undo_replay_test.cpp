@@ -112,6 +112,35 @@ TEST_F(UndoReplayTest, UndoOfADuplicateDeletionRenumbersTheOthers) {
   }
 }
 
+TEST_F(UndoReplayTest, DeletingSeveralInstancesAtOnceIsUndoneAndRedone) {
+  // Instances 1, 2 and 3 of one element, a link on the third; 2 and then 1
+  // are selected, so 1 goes first and 2 is numbered 1 before it goes too.
+  std::vector<CBaseGraph*> instances;
+  for (uint32_t order = 1; order <= 3; ++order) {
+    auto* box = AddBox(300 * static_cast<int>(order), 0, 100, 100);
+    box->SetObjectID(40);
+    box->SetObjectOrder(order);
+    instances.push_back(box);
+  }
+  auto* other = AddBox(0, 900, 100, 100);
+  AddLink(instances[2], other);
+  const auto before = Records();
+
+  SelectOnly({instances[1], instances[0]});
+  list->RegisterOperation(&context, kOperationDelete);
+  DeleteObject(instances[0]);
+  DeleteObject(instances[1]);
+  ASSERT_EQ(instances[2]->GetObjectOrder(), 0u);
+  const auto after = Records();
+
+  list->UndoOperation(&context);
+  EXPECT_EQ(Records(), before) << "three instances numbered apart, the link on the third";
+  list->RedoOperation(&context);
+  EXPECT_EQ(Records(), after) << "both deleted again";
+  list->UndoOperation(&context);
+  EXPECT_EQ(Records(), before);
+}
+
 TEST_F(UndoReplayTest, LinksHandedToAnotherInstanceComeBackAndGoAgain) {
   auto [a, copy, b, link, label] = AddTwoInstances();
   const auto before = Records();
