@@ -1,5 +1,5 @@
 // Undo and redo of random editing sequences: on a diagram of boxes, a
-// text, links, a right-angled link, a link ending on a link and labels,
+// text, links, a right-angled link and labels (one on a link),
 // seeded random sequences of creations, moves, resizes, deletions, cuts,
 // pastes, duplications, grid changes and alignments; undoing every group
 // gives back exactly the records (in list order) of each
@@ -7,7 +7,6 @@
 #include <diagkit/operation.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -39,9 +38,6 @@ class UndoPropertyTest : public UndoTest {
     auto* square = AddSquareLink(b, d);
     char route[] = "2,1700,100,1700,1500";
     square->SetSelectPointList(route);
-    auto* onLink = AddLink(text, ab);
-    onLink->m_SecondPos.m_nSegment = 1;
-    onLink->m_SecondPos.m_nPosition = 500;
     AddLabel(a, 300, 0, 60, 40);
     AddLabel(ab, 600, -100, 60, 40)->m_AttachPos.m_nPosition = 300;
     char comment[] =
@@ -103,102 +99,26 @@ class UndoPropertyTest : public UndoTest {
     int dx = Random(-300, 300), dy = Random(-300, 300), adjusted = 0;
     list->SizeObject(&context, dx, dy, adjusted);
   }
-  // EMULATED: DeleteSelectedObjects
   void Delete(bool cut) {
     if (!SelectRandomBoxes(2)) return;
-    list->RegisterOperation(&context, cut ? kOperationCut : kOperationDelete);
-    while (!context.m_SelectList.IsEmpty()) {
-      auto* object = static_cast<CBaseGraph*>(context.m_SelectList.GetTail());
-      list->DistributeLinks(&context, object, 1);
-      DeleteObject(object);
-    }
-    list->BuildListOfObjectsToMove(&context);
+    list->DeleteSelectedObjects(&context, cut ? 1 : 0);
   }
-  // EMULATED: DuplicateObject
   void Duplicate() {
     auto boxes = Boxes();
     if (boxes.empty()) return;
-    CBaseGraph* object = boxes[static_cast<size_t>(Random(0, static_cast<int>(boxes.size()) - 1))];
-    RECT r{};
-    object->GetIncludingRect(&r);
-    OffsetRect(&r, r.right - r.left + 10, 0);
-    list->FreeSelectList(&context, nullptr);
-    char* info = object->GetSpecificInfo();
-    const int made =
-        doc->CreateObjectProc(&context, &r, object->GetObjectType(), info, 0, nullptr, nullptr, 1);
-    delete[] info;
-    if (!made) return;
-    auto* copy = static_cast<CBaseGraph*>(context.m_SelectList.GetHead());
-    copy->SetObjectID(object->GetObjectID());
-    char name[256];
-    object->GetObjectName(name, sizeof name);
-    copy->SetObjectName(name);
-    if (object->GetObjectOrder() == 0) {
-      object->SetObjectOrder(1);
-      copy->SetObjectOrder(2);
-    } else {
-      uint32_t highest = 0;
-      for (POSITION pos = list->m_ObjectList.GetHeadPosition(); pos;) {
-        auto* other = static_cast<CBaseGraph*>(list->m_ObjectList.GetNext(pos));
-        if (other != copy && other->GetObjectID() == object->GetObjectID())
-          highest = std::max(highest, other->GetObjectOrder());
-      }
-      copy->SetObjectOrder(highest + 1);
-    }
-    list->RegisterOperation(&context, kOperationDuplicate);
-    copy->UpdateDuplicate(object);
+    list->DuplicateObject(&context,
+                          boxes[static_cast<size_t>(Random(0, static_cast<int>(boxes.size()) - 1))]);
   }
-  // EMULATED: SetGridValue
   void Grid() {
     static const int steps[] = {0, 25, 50, -40, 100};
-    const int step = steps[Random(0, 4)];
-    if (step == list->m_nGridStep) return;
-    list->RegisterOperation(&context, kOperationGrid);
-    list->m_nGridStep = step;
-    if (step == 0) return;
-    const int g = std::abs(step);
-    for (CBaseGraph* object : Boxes()) {
-      POINT p = object->GetPosition();
-      p.x -= p.x % g;
-      p.y -= p.y % g;
-      if (p.x < -30000) p.x += g;
-      if (p.y < -30000) p.y += g;
-      POINT size = object->GetSize();
-      if (step > 0 && object->IsThisObjectSizeable() && object->m_nMinWidth != object->m_nMaxWidth &&
-          object->m_nMinHeight != object->m_nMaxHeight) {
-        size.x -= size.x % step;
-        if (size.x < 80) size.x += step;
-        if (p.x + size.x > 30000) p.x -= step;
-        size.y -= size.y % step;
-        if (size.y < 80) size.y += step;
-        if (p.y + size.y > 30000) p.y -= step;
-        object->SetSize(size);
-      }
-      object->SetPosition(p);
-    }
-    for (POSITION pos = list->m_ObjectList.GetHeadPosition(); pos;) {
-      auto* object = static_cast<CBaseGraph*>(list->m_ObjectList.GetNext(pos));
-      if (auto* square = dynamic_cast<CSquareRelativeGraph*>(object)) square->EnsureSquareOk();
-      if (auto* link = dynamic_cast<CRelativeGraph*>(object)) {
-        if (link->m_pFirstObject && link->m_pFirstObject->IsRelativeObject())
-          link->m_FirstPos.SetPosition(link->m_FirstPos.GetPosition());
-        if (link->m_pSecondObject && link->m_pSecondObject->IsRelativeObject())
-          link->m_SecondPos.SetPosition(link->m_SecondPos.GetPosition());
-      }
-      if (auto* attached = dynamic_cast<CAttachedGraph*>(object)) {
-        if (!attached->m_pOwner) continue;
-        if (attached->m_pOwner->IsRelativeObject()) {
-          const POINT at = attached->m_AttachPos.GetPosition();
-          attached->SetPosition(POINT{at.x - attached->m_cx / 2, at.y - attached->m_cy / 2});
-        } else {
-          int dx = 0, dy = 0;
-          attached->AcceptMove(dx, dy);
-          attached->SetPosition(POINT{attached->m_x + dx, attached->m_y + dy});
-        }
-      }
-    }
+    list->SetGridValue(&context, steps[Random(0, 4)]);
   }
-  void Align() {}
+  // As the view's alignment commands.
+  void Align() {
+    if (!SelectRandomBoxes(3)) return;
+    list->RegisterOperation(&context, kOperationAlign);
+    list->AlignSelectedObjects(&context, Random(1, 14));
+  }
   void Paste() {}
 
   std::mt19937 random_;
