@@ -34,6 +34,11 @@ int32_t QVdbg_AnalyseStepInto(sQVDBG* record, TSQL_ELT* node, int32_t signature)
 // The highest argument position recorded.
 constexpr int32_t kMaxArguments = 255;
 
+// Copies the child's @@-values into the parent (not @@procid, @@nestlevel
+// or @@error; a fired trigger gives back its @@rowcount), erasing a value
+// that cannot be copied: 1, or 0 (message 79 or 80).
+int32_t QVdbg_UpdateGlbVarsAtReturn(sQVDBG* parent, sQVDBG* child);
+
 // ---- cells ----------------------------------------------------------------
 // A new cell of kind 4, 0x40 or 0x80 with copies of the texts of its kind's
 // fields (ArgNumber -1 for a global), or null (message 17 or 21).

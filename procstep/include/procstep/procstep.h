@@ -245,9 +245,19 @@ enum : uint32_t { QVDBG_INTERFACE_SP_SIZE = 65536 + 512, QVDBG_FAKE_TR_SIZE = 65
 // "QVdbg_TR#number" that stands in for the trigger the record's INSERT,
 // UPDATE or DELETE fires, its work tables numbered `tablesNumber`; *before
 // and *after receive the code that creates and drops those tables. 1, or 0
-// with the buffer empty and both null.
+// with the buffer empty and both null. The trigger's own ROLLBACK is
+// stepped as "ROLLBACK TRAN qvdbg_trigger_start_savepoint": the host saves
+// that savepoint before it runs the statement that fires the trigger.
 PROCSTEP_EXPORT int32_t QVdbg_GetFakeTRtext(sQVDBG* record, int32_t number, int32_t tablesNumber,
                                             char* buffer, char** before, char** after);
+
+// Ends the debugging of the record: a called procedure's OUTPUT arguments
+// and return status, and the @@-values (a fired trigger's @@rowcount), go
+// to the parent; *cleanup receives the object's cleanup code (null when
+// there is none), valid until the next start, exit or last closing. The
+// record is released and reset whatever fails: 1, or 0 (a null cleanup
+// address included).
+PROCSTEP_EXPORT int32_t QVdbg_Exit(sQVDBG* record, char** cleanup);
 
 // ---- results of a step -------------------------------------------------------
 // Hands back one special result column of the step's batch: "Test" (0, 1 or
