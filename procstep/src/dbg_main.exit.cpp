@@ -13,6 +13,7 @@
 #include "dbg_cleanup.h"
 #include "dbg_misc.h"
 #include "dbg_stepinto.h"
+#include "dbg_steptext.h"
 #include "dbg_symb.h"
 #include "procstep_module.h"
 
@@ -239,6 +240,7 @@ extern "C" int32_t QVdbg_Exit(sQVDBG* record, char** cleanup) {
     result = 0;
   }
   if (parent) parent->CursorCount = record->CursorCount;
+  ClearAssociations();
   if (record->SymbolTable && !QVdbg_CleanAndDeleteSymbolsTS(record, record->SymbolTable)) {
     PROCSTEP_RECORD(kMsgTablesNotReleased);
     result = 0;

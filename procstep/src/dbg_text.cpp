@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "dbg_misc.h"
 #include "procstep_module.h"
 
 PROCSTEP_SOURCE_FILE();
@@ -17,6 +18,16 @@ bool BoundedText::Add(const std::string& piece) {
   memcpy(text + used, piece.c_str(), piece.size() + 1);
   used += piece.size();
   return true;
+}
+
+void TraceGeneratedTexts(const char* const (&headings)[3], const char* text, const char* before,
+                         const char* after) {
+  const char* texts[] = {text, before ? before : "(NULL)", after ? after : "(NULL)"};
+  for (int i = 0; i < 3; ++i) {
+    Output(headings[i], kPlainText);
+    Output(texts[i], kPlainText);
+    Output("\r\n", kPlainText);
+  }
 }
 
 }  // namespace procstep

@@ -16,4 +16,9 @@ struct BoundedText {
   bool Add(const std::string& piece);
 };
 
+// The trace of a generated text and its before and after code: each under
+// its heading line, "(NULL)" for a missing code, sent with kind 0.
+void TraceGeneratedTexts(const char* const (&headings)[3], const char* text, const char* before,
+                         const char* after);
+
 }  // namespace procstep

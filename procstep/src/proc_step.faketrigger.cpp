@@ -123,20 +123,11 @@ void EmptyCode(char* code) {
   if (code) code[0] = 0;
 }
 
-void TraceTexts(const char* text, const char* before, const char* after) {
-  Output("GetFakeTRtext(): Fake TR's text ============================================================\r\n",
-         kPlainText);
-  Output(text, kPlainText);
-  Output("\r\n", kPlainText);
-  Output("GetFakeTRtext(): Before ====================================================================\r\n",
-         kPlainText);
-  Output(before ? before : "(NULL)", kPlainText);
-  Output("\r\n", kPlainText);
-  Output("GetFakeTRtext(): After =====================================================================\r\n",
-         kPlainText);
-  Output(after ? after : "(NULL)", kPlainText);
-  Output("\r\n", kPlainText);
-}
+constexpr const char* kTraceHeadings[] = {
+    "GetFakeTRtext(): Fake TR's text ============================================================\r\n",
+    "GetFakeTRtext(): Before ====================================================================\r\n",
+    "GetFakeTRtext(): After =====================================================================\r\n",
+};
 
 // Writes the fake trigger into `trigger` and its before and after code into
 // the record: true, or false after a message.
@@ -209,6 +200,6 @@ extern "C" int32_t QVdbg_GetFakeTRtext(sQVDBG* record, int32_t number, int32_t t
   }
   *before = record->BeforeCode;
   *after = record->AfterCode;
-  if (Library().TraceFlag != 0) TraceTexts(buffer, *before, *after);
+  if (Library().TraceFlag != 0) TraceGeneratedTexts(kTraceHeadings, buffer, *before, *after);
   FAULTLOG_RETURN(1);
 }

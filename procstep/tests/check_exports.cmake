@@ -30,7 +30,8 @@ list(APPEND interface
   QVdbg_IsStepIntoAborted QVdbg_IsOnAnInsertExecute QVdbg_IsStepIntoSPallowed QVdbg_GetCallableSPname
   QVdbg_GetCallableSPbase QVdbg_IsStepIntoTRallowed QVdbg_GetModifiedTAname QVdbg_GetFireableTRname
   QVdbg_GetFireableTRbase QVdbg_GetFakeTRtext QVdbg_SetResultValue QVdbg_SearchForSignatures
-  QVdbg_SignatureMatch_Callback QVdbg_Exit)
+  QVdbg_SignatureMatch_Callback QVdbg_Exit QVdbg_GetInterfaceSPtext QVdbg_AreSomeCursorsAliased
+  QVdbg_ExistsCursorsWithVars)
 list(APPEND interface QVdbg_Start QVdbg_GetNextStepText QVdbg_AddAssoc_Callback)
 
 string(REPLACE "\n" ";" lines "${listing}")

@@ -124,6 +124,35 @@ TEST_F(FakeTriggerTest, TimestampsAndOperationsTakeTheirForms) {
   EXPECT_EQ(std::string(before_).substr(0, created.size()), created);
 }
 
+TEST_F(FakeTriggerTest, TheTraceShowsTheTextAndItsCode) {
+  sQVDBG* record = OnUpdate();
+  AnswerColumns(server_, {{"qty", "int", "0", "0"}});
+  Library().TraceFlag = 2;
+  const int32_t built = Build(record, 1, 1);
+  Library().TraceFlag = 0;
+  ASSERT_EQ(built, 1);
+  std::vector<OutputRecorder::Line> lines = OutputRecorder::Lines();
+  OutputRecorder::Lines().clear();
+  ASSERT_GE(lines.size(), 9u);
+  lines.erase(lines.begin(), lines.end() - 9);
+  EXPECT_EQ(
+      lines,
+      (std::vector<OutputRecorder::Line>{
+          {"GetFakeTRtext(): Fake TR's text "
+           "============================================================\r\n",
+           0},
+          {Text(), 0},
+          {"\r\n", 0},
+          {"GetFakeTRtext(): Before ====================================================================\r\n",
+           0},
+          {before_, 0},
+          {"\r\n", 0},
+          {"GetFakeTRtext(): After =====================================================================\r\n",
+           0},
+          {after_, 0},
+          {"\r\n", 0}}));
+}
+
 TEST_F(FakeTriggerTest, TwoFakeTriggersOfOneRecordGetDistinctKeys) {
   sQVDBG* record = OnUpdate();
   AnswerColumns(server_, {{"qty", "int", "0", "0"}});

@@ -251,6 +251,20 @@ enum : uint32_t { QVDBG_INTERFACE_SP_SIZE = 65536 + 512, QVDBG_FAKE_TR_SIZE = 65
 PROCSTEP_EXPORT int32_t QVdbg_GetFakeTRtext(sQVDBG* record, int32_t number, int32_t tablesNumber,
                                             char* buffer, char** before, char** after);
 
+// Writes into `buffer` (QVDBG_INTERFACE_SP_SIZE bytes) the interface
+// procedure "QVdbg_SP#number" that runs the record's current step batch
+// (its EXECUTE, INSERT, UPDATE or DELETE) at the record's nesting level;
+// *flags, *before and *after (each may be null) receive the batch's kind
+// flags and its before and after code. 1, or 0 with the buffer empty, the
+// flags 0 and the texts null.
+PROCSTEP_EXPORT int32_t QVdbg_GetInterfaceSPtext(sQVDBG* record, int32_t number, char* buffer,
+                                                 uint32_t* flags, char** before, char** after);
+// *aliased receives 1 when cursor names of the record's tree carry aliases
+// (always 0 on the Microsoft servers); the record's tree is loaded: 1, or 0.
+PROCSTEP_EXPORT int32_t QVdbg_AreSomeCursorsAliased(sQVDBG* record, int32_t* aliased);
+// *exists receives 1 when cursors of the object are declared with
+// variables: 1, or 0.
+PROCSTEP_EXPORT int32_t QVdbg_ExistsCursorsWithVars(sQVDBG* record, int32_t* exists);
 // Ends the debugging of the record: a called procedure's OUTPUT arguments
 // and return status, and the @@-values (a fired trigger's @@rowcount), go
 // to the parent; *cleanup receives the object's cleanup code (null when
