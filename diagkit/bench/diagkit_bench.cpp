@@ -163,26 +163,34 @@ void BM_DirectCairo(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectCairo)->Unit(benchmark::kMillisecond);
 
+// The hit tests at (100, 100), where no object lies: both pass every object.
+// Repeated, so that one run gives the median of each.
+constexpr POINT kHitAnchor{100, 100};
+constexpr int kHitRepetitions = 10;
+
 void BM_GetClickedObject(benchmark::State& state) {
   View& view = SharedView();
-  const POINT p{100, 100};
-  for (auto _ : state) benchmark::DoNotOptimize(view.document.m_GraphList.GetClickedObject(&view.context, p));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(view.document.m_GraphList.GetClickedObject(&view.context, kHitAnchor));
 }
-BENCHMARK(BM_GetClickedObject)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("median", [](const std::vector<double>& v) {
-      std::vector<double> s = v;
-      std::sort(s.begin(), s.end());
-      return s[s.size() / 2];
-    });
+BENCHMARK(BM_GetClickedObject)->Unit(benchmark::kMicrosecond)->Repetitions(kHitRepetitions);
 
 void BM_GetGlobalHitTestCode(benchmark::State& state) {
   View& view = SharedView();
-  const POINT p{100, 100};
   for (auto _ : state)
-    benchmark::DoNotOptimize(view.document.m_GraphList.GetGlobalHitTestCode(&view.context, p));
+    benchmark::DoNotOptimize(view.document.m_GraphList.GetGlobalHitTestCode(&view.context, kHitAnchor));
 }
-BENCHMARK(BM_GetGlobalHitTestCode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetGlobalHitTestCode)->Unit(benchmark::kMicrosecond)->Repetitions(kHitRepetitions);
+
+// The first hit test after a change of the diagram reads every object again.
+void BM_GetGlobalHitTestCodeAfterAChange(benchmark::State& state) {
+  View& view = SharedView();
+  for (auto _ : state) {
+    view.document.m_GraphList.NoteGeometryChange();
+    benchmark::DoNotOptimize(view.document.m_GraphList.GetGlobalHitTestCode(&view.context, kHitAnchor));
+  }
+}
+BENCHMARK(BM_GetGlobalHitTestCodeAfterAChange)->Unit(benchmark::kMicrosecond)->Repetitions(kHitRepetitions);
 
 int NoBox(void*, HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "hit_areas.h"
 #include "link_route.h"
 
 namespace {
@@ -37,6 +38,7 @@ CAttachedGraph::~CAttachedGraph() = default;
 int CAttachedGraph::IsAttachedObject() { return m_bAttached; }
 
 void CAttachedGraph::AttachToOneObject(CBaseGraph* owner) {
+  diagkit::NoteGeometryChangeOf(this);
   if (m_pOwner) {
     diagkit::RemoveAllOf(m_pOwner->m_AttachedList, this);
     m_pOwner = nullptr;
@@ -130,6 +132,7 @@ void CAttachedGraph::AcceptSize(int& dx, int& dy, int handle) {
 }
 
 void CAttachedGraph::SetSelPos(CGraphContext*, POINT, int mode) {
+  diagkit::NoteGeometryChangeOf(this);
   if (!m_pOwner) return;
   if (mode == 4) {
     if (m_pOwner->IsRelativeObject()) {

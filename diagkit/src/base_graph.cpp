@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "heap_text.h"
+#include "hit_areas.h"
 #include "link_route.h"
 
 namespace {
@@ -165,10 +166,12 @@ void CBaseGraph::InitObject(CGraphContext* context, RECT* rect) {
 }
 
 void CBaseGraph::AddToGraphList() {
+  diagkit::NoteGeometryChangeOf(this);
   if (m_pGraphList) m_pGraphList->m_ObjectList.AddTail(this);
 }
 
 void CBaseGraph::RemoveFromGraphList(CGraphContext* context) {
+  diagkit::NoteGeometryChangeOf(this);
   // Each list holds the object once.
   auto removeFrom = [this](CPtrList& list) {
     if (POSITION pos = list.Find(this)) list.RemoveAt(pos);
@@ -255,6 +258,7 @@ int CBaseGraph::IsOnImage(CGraphContext* context) {
 POINT CBaseGraph::GetPosition() { return POINT{m_x, m_y}; }
 
 void CBaseGraph::SetPosition(POINT position) {
+  diagkit::NoteGeometryChangeOf(this);
   m_x = position.x;
   m_y = position.y;
 }
@@ -262,14 +266,19 @@ void CBaseGraph::SetPosition(POINT position) {
 POINT CBaseGraph::GetSize() { return POINT{m_cx, m_cy}; }
 
 void CBaseGraph::SetSize(POINT size) {
+  diagkit::NoteGeometryChangeOf(this);
   m_cx = size.x;
   m_cy = size.y;
 }
 
-void CBaseGraph::SetDefaultShape() { m_nBreakPoints = 0; }
+void CBaseGraph::SetDefaultShape() {
+  m_nBreakPoints = 0;
+  diagkit::NoteGeometryChangeOf(this);
+}
 void CBaseGraph::SetSelPos(CGraphContext*, POINT, int) {}
 
 void CBaseGraph::DetachObject() {
+  diagkit::NoteGeometryChangeOf(this);
   for (POSITION pos = m_LinkList.GetHeadPosition(); pos;) {
     auto* link = static_cast<CBaseGraph*>(m_LinkList.GetNext(pos));
     if (link->m_pFirstObject == this) link->m_pFirstObject = nullptr;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "hit_areas.h"
+
 void CBaseGraph::SetGDIObjects(char* font, char* pen, char* brush) {
   // A text the cache cannot make an object of keeps the object's own, so
   // that what is written back reads the same.
@@ -60,6 +62,7 @@ void CBaseGraph::GetSelectPointList(char* out) {
 
 void CBaseGraph::SetSelectPointList(char* text) {
   if (!text) return;
+  diagkit::NoteGeometryChangeOf(this);
   // Texts come from files and the clipboard: the count is kept to what the points can hold.
   const int n = std::clamp(std::atoi(text), 0, kMaxBreakPoints);
   std::string token(std::strlen(text) + 1, '\0');

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hit_areas.h"
 #include "link_route.h"
 
 namespace {
@@ -215,6 +216,8 @@ void CDefPos::SetPosition(POINT p) {
   m_x = p.x;
   m_y = p.y;
   if (!IsLink(m_pLinkedObject)) return;
+  // The end or the object held here moves with the place.
+  diagkit::NoteGeometryChangeOf(m_pLinkedObject);
   const Scan scan = MakeScan(*this);
   for (int k = scan.first; k <= scan.last; ++k) {
     const POINT s = scan.route[k], e = scan.route[k + 1];

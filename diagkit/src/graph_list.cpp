@@ -6,6 +6,8 @@
 #include <gdikit/gdi_cache.h>
 #include <gdikit/mapping.h>
 
+#include "hit_areas.h"
+
 CGraphContext::CGraphContext()
     : m_pGraphList(nullptr),
       m_SelectList(10),
@@ -80,6 +82,7 @@ CGraphList::CGraphList()
 
 CGraphList::~CGraphList() {
   EndIdentityIndex();
+  diagkit::FreeHitAreas(m_pHitAreas);
   FreeUndoList();
   while (!m_ObjectList.IsEmpty()) {
     auto* object = static_cast<CBaseGraph*>(m_ObjectList.RemoveHead());

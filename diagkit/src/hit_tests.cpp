@@ -7,51 +7,34 @@
 #include <diagkit/graph_list.h>
 #include <win/user.h>
 
+#include "hit_areas.h"
+
 namespace {
 
 CBaseGraph* Prev(CPtrList& list, POSITION& pos) { return static_cast<CBaseGraph*>(list.GetPrev(pos)); }
 
 bool IsHandleCode(unsigned code) { return code >= 2 && code <= 99; }
 
-// How far ahead of the test the walks fetch objects into the cache, and how
-// much of each object they fetch: the tests read fields all through it.
-constexpr int kFetchAhead = 8;
-constexpr int kFetchBytes = 576;
-
-void Fetch(const void* object) {
-  for (int at = 0; at < kFetchBytes; at += 64) __builtin_prefetch(static_cast<const char*>(object) + at);
-}
-
-// The object `kFetchAhead` places before `pos` in a backward walk, started
-// at the list's tail.
-POSITION FetchAheadStart(CPtrList& list) {
-  POSITION ahead = list.GetTailPosition();
-  for (int i = 0; i < kFetchAhead && ahead; ++i) Fetch(Prev(list, ahead));
-  return ahead;
-}
-
-// How many objects the global hit test asks between two looks at the queue.
+// How many objects the global hit test passes between two looks at the queue.
 constexpr int kQueueCheckStride = 64;
 
 }  // namespace
 
 CBaseGraph* CGraphList::GetClickedObject(CGraphContext* context, POINT p) {
+  const diagkit::HitAreas& areas = diagkit::CurrentHitAreas(*this, m_pHitAreas, m_nGeometryChanges);
   CBaseGraph* candidate = nullptr;
-  POSITION ahead = FetchAheadStart(m_ObjectList);
-  for (POSITION pos = m_ObjectList.GetTailPosition(); pos;) {
-    CBaseGraph* object = Prev(m_ObjectList, pos);
-    if (ahead) Fetch(Prev(m_ObjectList, ahead));
-    if (object->IsRelativeObject()) {
-      const unsigned code = object->GetHitTestCode(context, p);
-      if (IsHandleCode(code)) return object;
-      if (!candidate && (code == 1 || code >= 100)) candidate = object;
+  for (size_t i = areas.objects.size(); i-- > 0;) {
+    const RECT& r = areas.rects[i];
+    if (areas.links[i]) {
+      if (!diagkit::InArea(r, p, diagkit::kHitMargin)) continue;
+      const unsigned code = areas.objects[i]->GetHitTestCode(context, p);
+      if (IsHandleCode(code)) return areas.objects[i];
+      if (!candidate && (code == 1 || code >= 100)) candidate = areas.objects[i];
       continue;
     }
-    RECT r{};
-    object->GetIncludingRect(&r);
-    const bool near = p.x >= r.left - 20 && p.x < r.right + 20 && p.y >= r.top - 20 && p.y < r.bottom + 20;
-    if (near && IsHandleCode(object->GetHitTestCode(context, p))) return object;
-    if (!candidate && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) candidate = object;
+    if (!diagkit::InArea(r, p, 20)) continue;
+    if (IsHandleCode(areas.objects[i]->GetHitTestCode(context, p))) return areas.objects[i];
+    if (!candidate && diagkit::InArea(r, p, 0)) candidate = areas.objects[i];
   }
   return candidate;
 }
@@ -77,19 +60,18 @@ CBaseGraph* CGraphList::GetObjectBelowPoint(CGraphContext* context, POINT p, int
 }
 
 unsigned CGraphList::GetGlobalHitTestCode(CGraphContext* context, POINT p) {
+  const diagkit::HitAreas& areas = diagkit::CurrentHitAreas(*this, m_pHitAreas, m_nGeometryChanges);
   unsigned kept = 0;
-  int tested = 0;
-  POSITION ahead = m_ObjectList.GetHeadPosition();
-  for (int i = 0; i < kFetchAhead && ahead; ++i) Fetch(m_ObjectList.GetNext(ahead));
-  for (POSITION pos = m_ObjectList.GetHeadPosition(); pos;) {
-    if (ahead) Fetch(m_ObjectList.GetNext(ahead));
-    const unsigned code = static_cast<CBaseGraph*>(m_ObjectList.GetNext(pos))->GetHitTestCode(context, p);
-    if (code) kept = code;
-    if (IsHandleCode(kept)) break;
+  for (size_t i = 0; i < areas.objects.size(); ++i) {
+    if (diagkit::InArea(areas.rects[i], p, diagkit::kHitMargin)) {
+      const unsigned code = areas.objects[i]->GetHitTestCode(context, p);
+      if (code) kept = code;
+      if (IsHandleCode(kept)) break;
+    }
     // A long diagram does not hold up waiting mouse moves; the queue is
     // looked at every few objects, which keeps the look cheap.
     MSG waiting{};
-    if (++tested % kQueueCheckStride == 0 &&
+    if ((i + 1) % kQueueCheckStride == 0 &&
         PeekMessage(&waiting, nullptr, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_NOREMOVE))
       break;
   }

@@ -6,6 +6,8 @@
 #include <diagkit/square_relative_graph.h>
 #include <win/user.h>
 
+#include "hit_areas.h"
+
 namespace {
 
 CBaseGraph* At(CPtrList& list, POSITION& pos) { return static_cast<CBaseGraph*>(list.GetNext(pos)); }
@@ -110,6 +112,7 @@ int CGraphList::MoveObjects(CGraphContext* context, int& dx, int& dy, int firstP
           if (firstPoint) object->SetSelPos(context, p2, 1);
           object->SetSelPos(context, p1, 2);
         } else if (object->IsAbsolutelyMoving(context)) {
+          diagkit::NoteGeometryChangeOf(object);
           for (int i = 1; i <= object->m_nBreakPoints; ++i) {
             object->BreakPoint(i).x += dx;
             object->BreakPoint(i).y += dy;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "hit_areas.h"
 #include "link_route.h"
 
 namespace {
@@ -27,6 +28,7 @@ void RemoveBreakPoint(CBaseGraph* link, int at) {
 }  // namespace
 
 void CRelativeGraph::SetSelPos(CGraphContext*, POINT p, int mode) {
+  diagkit::NoteGeometryChangeOf(this);
   if (IsSelfLink() && m_nBreakPoints == 0) {
     RECT r{};
     m_pFirstObject->GetIncludingRect(&r);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "hit_areas.h"
 #include "link_route.h"
 
 namespace {
@@ -99,6 +100,7 @@ int CRelativeGraph::AcceptSelfLinks() { return 0; }
 void CRelativeGraph::SetSquareForm(int) {}
 
 void CRelativeGraph::AttachToTwoObjects(CBaseGraph* first, CBaseGraph* second) {
+  diagkit::NoteGeometryChangeOf(this);
   if (m_pFirstObject) diagkit::RemoveAllOf(m_pFirstObject->m_LinkList, this);
   if (m_pSecondObject) diagkit::RemoveAllOf(m_pSecondObject->m_LinkList, this);
   m_pFirstObject = m_pSecondObject = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "hit_areas.h"
 #include "link_route.h"
 
 namespace {
@@ -67,6 +68,7 @@ bool CSquareRelativeGraph::IsRouteSquare() {
 }
 
 void CSquareRelativeGraph::SetSelPos(CGraphContext* context, POINT p, int mode) {
+  diagkit::NoteGeometryChangeOf(this);
   if (!Square() || !m_pFirstObject || !m_pSecondObject) return CRelativeGraph::SetSelPos(context, p, mode);
   switch (mode) {
     case 1:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "hit_areas.h"
 #include "link_route.h"
 
 namespace {
@@ -39,7 +40,10 @@ CSquareRelativeGraph::~CSquareRelativeGraph() = default;
 
 int CSquareRelativeGraph::IsSquareRelativeObject() { return Square() ? 1 : 0; }
 
-void CSquareRelativeGraph::SetSquareForm(int square) { m_bSquareForm = square; }
+void CSquareRelativeGraph::SetSquareForm(int square) {
+  m_bSquareForm = square;
+  diagkit::NoteGeometryChangeOf(this);
+}
 
 void CSquareRelativeGraph::GetDefaultPoints(POINT* d1, POINT* d2) {
   const RECT a = RectOf(m_pFirstObject), b = RectOf(m_pSecondObject);
@@ -152,6 +156,7 @@ unsigned CSquareRelativeGraph::GetHitTestCode(CGraphContext* context, POINT p) {
 }
 
 void CSquareRelativeGraph::EnsureSquareOk() {
+  diagkit::NoteGeometryChangeOf(this);
   if (!m_bSquareForm || m_nBreakPoints <= 0) return;
   const RECT a = RectOf(m_pFirstObject), b = RectOf(m_pSecondObject);
   auto lost = [](const RECT& r, POINT p) {

@@ -19,6 +19,9 @@
 class CBaseGraph;
 class CGraphList;
 class CGrBaseDoc;
+namespace diagkit {
+struct HitAreas;
+}
 
 // Working modes of SetWorkingMode.
 constexpr unsigned kModeSelect = 1;
@@ -134,6 +137,11 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   HBITMAP GetBitmapHandle(CGraphContext* context);
   // Records the same picture into a metafile described in `picture`; 1 when made.
   int GetMetafileDesc(CGraphContext* context, METAFILEPICT* picture);
+  // The hit tests read the objects' rectangles from a list the diagram keeps.
+  // Called when an object moved, changed its size or shape, or joined or
+  // left the diagram (the library's setters and operations do), it makes
+  // them read the objects again.
+  void NoteGeometryChange() { ++m_nGeometryChanges; }
 
   // The object a click at p designates: a handle hit, else the topmost
   // object under p, else null.
@@ -283,6 +291,9 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
  private:
   struct IdentityIndex;
   IdentityIndex* m_pIdentityIndex = nullptr;
+  // The hit tests' list of rectangles and the count of changes it follows.
+  diagkit::HitAreas* m_pHitAreas = nullptr;
+  uint64_t m_nGeometryChanges = 0;
 
   // Undo and redo: the replay under way (null when none). A deletion
   // replayed by an undo records what it takes with it (DeleteLinkedObjects)
