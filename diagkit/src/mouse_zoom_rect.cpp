@@ -1,7 +1,9 @@
 // The end of a zoom rectangle: the zoom that shows the dragged rectangle in
-// the window, scrolled to its top-left corner.
+// the window, scrolled to its top-left corner, and the view told the zoom.
+#include <diagkit/gr_view.h>
 #include <diagkit/graph_list.h>
 #include <gdikit/mapping.h>
+#include <mfc/wnd.h>
 #include <win/gdi.h>
 #include <win/user.h>
 
@@ -54,6 +56,7 @@ void ZoomToRectangle(CGraphList* list, CGraphContext* context, RECT rect) {
   list->SetWorkingMode(context, kModeSelect);
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
+  if (auto* view = dynamic_cast<CGrBaseView*>(CWnd::FromHandle(window))) view->UpdateZoomInToolBar();
 }
 
 }  // namespace diagkit
