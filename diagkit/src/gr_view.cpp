@@ -18,6 +18,9 @@ IMPLEMENT_DYNCREATE(CGrBaseView, CView)
 namespace {
 
 // Standard edit command identifiers.
+constexpr UINT kEditClear = 57632;
+constexpr UINT kEditCopy = 57634;
+constexpr UINT kEditCut = 57635;
 constexpr UINT kEditSelectAll = 57642;
 constexpr UINT kEditUndo = 57643;
 constexpr UINT kEditRedo = 57644;
@@ -63,7 +66,12 @@ ON_COMMAND(kCmdHighScrollSpeed, OnHighScrollSpeed)
 ON_COMMAND_RANGE(kCmdZoomFirst, kCmdZoomLast, OnZoom)
 ON_COMMAND(kCmdZoomIn, OnZoomIn)
 ON_COMMAND(kCmdZoomOut, OnZoomOut)
+ON_COMMAND_RANGE(kCmdGridFirst, kCmdGridLast, OnGrid)
+ON_COMMAND_RANGE(kCmdAlignFirst, kCmdAlignLast, OnAlign)
 ON_COMMAND(kCmdDistributeLinks, OnDistributeLinks)
+ON_COMMAND(kEditClear, OnEditClear)
+ON_COMMAND(kEditCopy, OnEditCopy)
+ON_COMMAND(kEditCut, OnEditCut)
 ON_COMMAND(kEditSelectAll, OnSelectAll)
 ON_COMMAND(kEditUndo, OnEditUndo)
 ON_COMMAND(kEditRedo, OnEditRedo)
@@ -74,7 +82,11 @@ ON_UPDATE_COMMAND_UI(kCmdShowPages, OnUpdateShowPages)
 ON_UPDATE_COMMAND_UI(kCmdShowRules, OnUpdateShowRules)
 ON_UPDATE_COMMAND_UI(kCmdShowToolBox, OnUpdateShowToolBox)
 ON_UPDATE_COMMAND_UI(kCmdHighScrollSpeed, OnUpdateHighScrollSpeed)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdAlignFirst, kCmdAlignLast, OnUpdateAlign)
 ON_UPDATE_COMMAND_UI(kCmdDistributeLinks, OnUpdateDistributeLinks)
+ON_UPDATE_COMMAND_UI(kEditClear, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kEditCopy, OnUpdateCopy)
+ON_UPDATE_COMMAND_UI(kEditCut, OnUpdateNeedsSelection)
 ON_UPDATE_COMMAND_UI(kEditUndo, OnUpdateUndo)
 ON_UPDATE_COMMAND_UI(kEditRedo, OnUpdateRedo)
 END_MESSAGE_MAP()

@@ -166,6 +166,46 @@ TEST_F(ViewCommandTest, ZoomCommandsKeepTheZoomWithinItsLimitsAndTellTheToolBar)
   EXPECT_EQ(view->toolBarZooms.back(), context.m_nZoom);
 }
 
+TEST_F(ViewCommandTest, EditCommandsAreEnabledByWhatThereIsToEdit) {
+  HostDiagramView* view = OpenDiagram();
+  ASSERT_NE(view, nullptr);
+  for (UINT id : {kEditClear, kEditCut, kEditCopy}) EXPECT_FALSE(Enabled(view, id)) << id;
+  auto* box = new TestBox(&DiagramOf(view));
+  box->AddToGraphList();
+  EXPECT_TRUE(Enabled(view, kEditCopy));
+  EXPECT_FALSE(Enabled(view, kEditClear));
+  EXPECT_FALSE(Enabled(view, kEditCut));
+  view->m_GraphContext.m_SelectList.AddTail(box);
+  EXPECT_TRUE(Enabled(view, kEditClear));
+  EXPECT_TRUE(Enabled(view, kEditCut));
+}
+
+TEST_F(ViewCommandTest, GridCommandsSetTheirStepsNegatedForAPositionGrid) {
+  HostDiagramView* view = OpenDiagram();
+  ASSERT_NE(view, nullptr);
+  HostDiagramView* other = OpenSecondView(view);
+  ASSERT_NE(other, nullptr);
+  CGraphList& diagram = DiagramOf(view);
+  const int steps[] = {0, 20, 100, 200, 300, 500};
+  for (int positionGrid : {0, 1}) {
+    app_.m_bPositionGrid = positionGrid;
+    for (UINT id = kCmdGridFirst; id <= kCmdGridLast; ++id) {
+      view->hints.clear();
+      other->hints.clear();
+      Command(view, id);
+      const int step = steps[id - kCmdGridFirst];
+      EXPECT_EQ(diagram.m_nGridStep, positionGrid ? -step : step) << id;
+      EXPECT_TRUE(view->hints.empty()) << id;
+      ASSERT_EQ(other->hints.size(), 1u) << id;
+      EXPECT_FALSE(other->hints[0].has_value()) << id;
+    }
+  }
+  // The 10 mm grid snaps positions only.
+  Command(view, kCmdGridFirst + 2);
+  EXPECT_EQ(diagram.m_nGridStep, -100);
+  app_.m_bPositionGrid = 0;
+}
+
 TEST_F(ViewCommandTest, UndoAndRedoTextsCarryTheirAccelerators) {
   HostDiagramView* view = OpenDiagram();
   ASSERT_NE(view, nullptr);
@@ -228,6 +268,66 @@ TEST_F(ViewCommandTest, UndoAndRedoReplayAChangeAndRepaintEveryView) {
   EXPECT_EQ(box->GetPosition(), (POINT{500, 700}));
   EXPECT_EQ(MenuText(view, kEditUndo), "Undo move objects\tCtrl+Z");
   EXPECT_EQ(other->hints.size(), 2u);
+}
+
+TEST_F(ViewCommandTest, AlignmentIsRecordedAndRepaintsEveryViewInItsArea) {
+  HostDiagramView* view = OpenDiagram();
+  ASSERT_NE(view, nullptr);
+  HostDiagramView* other = OpenSecondView(view);
+  ASSERT_NE(other, nullptr);
+  // Nothing to align yet.
+  for (UINT id = kCmdAlignFirst; id <= kCmdAlignLast; ++id) EXPECT_FALSE(Enabled(view, id)) << id;
+  auto [a, b] = TwoSelectedBoxes(view);
+  EXPECT_TRUE(Enabled(view, kCmdAlignFirst));
+  // Spreading needs three objects.
+  EXPECT_FALSE(Enabled(view, kCmdAlignFirst + 7));
+  view->hints.clear();
+  other->hints.clear();
+  Command(view, kCmdAlignFirst);  // left edges
+  EXPECT_EQ(a->GetPosition().x, 100);
+  EXPECT_EQ(b->GetPosition().x, 100);
+  EXPECT_EQ(b->GetPosition().y, 400);
+  EXPECT_TRUE(view->GetDocument()->IsModified());
+  EXPECT_EQ(MenuText(view, kEditUndo), "Undo align objects\tCtrl+Z");
+  const RECT area = view->m_GraphContext.m_RefreshRect;
+  for (HostDiagramView* v : {view, other}) {
+    ASSERT_EQ(v->hints.size(), 1u);
+    ASSERT_TRUE(v->hints[0].has_value());
+    EXPECT_EQ(*v->hints[0], area);
+  }
+}
+
+TEST_F(ViewCommandTest, ClearAndCutDeleteTheSelectionAndRepaintTheOtherView) {
+  HostDiagramView* view = OpenDiagram();
+  ASSERT_NE(view, nullptr);
+  HostDiagramView* other = OpenSecondView(view);
+  ASSERT_NE(other, nullptr);
+  for (UINT command : {kEditClear, kEditCut}) {
+    auto* box = new CSimpleRect(&DiagramOf(view), nullptr);
+    box->AddToGraphList();
+    box->SetSize(POINT{300, 200});
+    view->m_GraphContext.m_SelectList.AddTail(box);
+    DiagramOf(view).BuildListOfObjectsToMove(&view->m_GraphContext);
+    // While the left button is down the command only beeps.
+    const int beeps = win::MessageBeepsForTesting();
+    win::SetKeyDownForTesting(VK_LBUTTON, true);
+    view->SendMessage(WM_COMMAND, command, 0);
+    win::ReleaseAllKeysForTesting();
+    EXPECT_EQ(win::MessageBeepsForTesting(), beeps + 1) << command;
+    EXPECT_EQ(DiagramOf(view).m_ObjectList.GetCount(), 1) << command;
+    view->GetDocument()->SetModifiedFlag(FALSE);
+    other->hints.clear();
+    view->SendMessage(WM_COMMAND, command, 0);
+    EXPECT_TRUE(DiagramOf(view).m_ObjectList.IsEmpty()) << command;
+    EXPECT_TRUE(view->GetDocument()->IsModified()) << command;
+    ASSERT_EQ(other->hints.size(), 1u) << command;
+    EXPECT_FALSE(other->hints[0].has_value()) << command;
+    // A cut is recorded as a deletion.
+    char text[256] = "";
+    DiagramOf(view).GetUndoString(&view->m_GraphContext, text);
+    EXPECT_STREQ(text, "Undo delete objects") << command;
+    EXPECT_EQ(IsClipboardFormatAvailable(app_.m_nClipboardFormat), command == kEditCut) << command;
+  }
 }
 
 TEST_F(ViewCommandTest, DistributingLinksMovesThemToTheNearestInstance) {

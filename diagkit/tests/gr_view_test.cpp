@@ -9,6 +9,7 @@
 namespace diagkit_test {
 
 IMPLEMENT_DYNCREATE(HostDiagramView, CGrBaseView)
+IMPLEMENT_DYNCREATE(SameModelDocument, HostDocument)
 
 namespace {
 

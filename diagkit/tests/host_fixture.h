@@ -14,6 +14,8 @@
 #include <diagkit/gr_frame.h>
 #include <diagkit/gr_tool.h>
 #include <diagkit/gr_view.h>
+#include <diagkit/text_objects.h>
+#include <gdikit/mapping.h>
 #include <gtest/gtest.h>
 #include <mfc/document.h>
 #include <mfc/frame.h>
@@ -53,6 +55,18 @@ class HostDocument : public ModelDocument {
   DECLARE_DYNCREATE(HostDocument)
 };
 
+// A document whose pastes keep the identifiers of their records, as
+// between documents of one model.
+class SameModelDocument : public HostDocument {
+  DECLARE_DYNCREATE(SameModelDocument)
+ public:
+  int AcceptPaste(CGraphContext*, char*, char*, int* duplicates, int* keep) override {
+    *duplicates = 0;
+    *keep = 1;
+    return 1;
+  }
+};
+
 // A view that counts its updates and paintings.
 class HostView : public CView {
   DECLARE_DYNCREATE(HostView)
@@ -84,6 +98,7 @@ class HostDiagramView : public CGrBaseView {
     CGrBaseView::OnPrint(dc, info);
   }
   void UpdateZoomInToolBar() override { toolBarZooms.push_back(m_GraphContext.m_nZoom); }
+  using CGrBaseView::DoEditCopy;
 
   std::vector<std::optional<RECT>> hints;
   std::vector<UINT> printed;
@@ -220,6 +235,42 @@ inline RECT PendingPaint(CWnd* window) {
   return r;
 }
 
+// Sets the view to zoom 1000 at the diagram origin and gives the diagram
+// point at which a paste there puts the copied group's top-left corner:
+// 8 pixels inside the window.
+inline POINT PasteCorner(CGrBaseView* view) {
+  view->m_GraphContext.m_nZoom = 1000;
+  view->m_GraphContext.m_nXOrigin = view->m_GraphContext.m_nYOrigin = 0;
+  const HWND window = view->GetSafeHwnd();
+  CDC dc;
+  dc.Attach(::GetDC(window));
+  POINT p{8, 8};
+  DPtoLPEx(&dc, &p, 1, 1000, 0, 0, 0);
+  ::ReleaseDC(window, dc.Detach());
+  return p;
+}
+
+// Two boxes, a link between them and a text, the group's top-left corner at `corner`.
+inline void AddModelObjects(CGrBaseView* view, POINT corner) {
+  CGraphList& diagram = DiagramOf(view);
+  auto* a = new CSimpleRect(&diagram, nullptr);
+  a->AddToGraphList();
+  a->SetPosition(corner);
+  a->SetSize(POINT{400, 300});
+  auto* b = new CSimpleRect(&diagram, nullptr);
+  b->AddToGraphList();
+  b->SetPosition(POINT{corner.x + 1000, corner.y + 500});
+  b->SetSize(POINT{300, 200});
+  auto* link = new ModelLink(&diagram);
+  link->AddToGraphList();
+  link->AttachToTwoObjects(a, b);
+  char text[] = "pasted text";
+  auto* label = new CSimpleText(&diagram, text);
+  label->AddToGraphList();
+  label->SetPosition(POINT{corner.x + 100, corner.y + 900});
+  label->SetSize(POINT{800, 150});
+}
+
 // Checks that a window answers WM_NCCALCSIZE with the valid rectangles
 // shrunk by the scroll-arrow sizes + 1, and the default answer without them.
 inline void ExpectPictureKeptAwayFromScrollBars(CWnd* window) {
@@ -244,10 +295,12 @@ class DiagramHostTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    diagramTemplate_ = new CMultiDocTemplate(kHostDocResource, RUNTIME_CLASS(HostDocument),
-                                             RUNTIME_CLASS(CGrFrm), RUNTIME_CLASS(HostDiagramView));
+    diagramTemplate_ = new CMultiDocTemplate(kHostDocResource, DocumentClass(), RUNTIME_CLASS(CGrFrm),
+                                             RUNTIME_CLASS(HostDiagramView));
     app_.AddDocTemplate(diagramTemplate_);
   }
+  // The document class of the diagram template.
+  virtual CRuntimeClass* DocumentClass() { return RUNTIME_CLASS(HostDocument); }
   static HostDiagramView* ViewOf(CFrameWnd* frame) {
     return frame ? dynamic_cast<HostDiagramView*>(frame->GetActiveView()) : nullptr;
   }

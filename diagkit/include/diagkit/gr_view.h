@@ -78,6 +78,9 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   int m_nViewKind;
 
  protected:
+  // Copies the selection, or the whole diagram, to the clipboard; 1 on success.
+  int DoEditCopy();
+
   // Marks the document modified and updates the other views after a
   // mouse or key action changed the diagram.
   void DiagramChanged(int useRefreshRect);
@@ -111,8 +114,13 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void OnZoom(UINT id);
   void OnZoomIn();
   void OnZoomOut();
+  void OnGrid(UINT id);
+  void OnAlign(UINT id);
   void OnDistributeLinks();
   void OnSelectAll();
+  void OnEditClear();
+  void OnEditCut();
+  void OnEditCopy();
   void OnEditUndo();
   void OnEditRedo();
   void OnUpdateSelectMode(CCmdUI* ui);
@@ -122,8 +130,11 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void OnUpdateShowRules(CCmdUI* ui);
   void OnUpdateShowToolBox(CCmdUI* ui);
   void OnUpdateHighScrollSpeed(CCmdUI* ui);
+  void OnUpdateNeedsSelection(CCmdUI* ui);
+  void OnUpdateCopy(CCmdUI* ui);
   void OnUpdateUndo(CCmdUI* ui);
   void OnUpdateRedo(CCmdUI* ui);
+  void OnUpdateAlign(CCmdUI* ui);
   void OnUpdateDistributeLinks(CCmdUI* ui);
   DECLARE_MESSAGE_MAP()
 
@@ -132,6 +143,8 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void GlobalPrint(int variant, UINT command);
   // Zooms to `zoom` and tells the host.
   void SetZoom(unsigned zoom);
+  // Deletes the selection and repaints the other views.
+  void DeleteSelection();
   // Replays an undo or redo group and repaints every view.
   void Replay(void (CGraphList::*replay)(CGraphContext*));
 };
