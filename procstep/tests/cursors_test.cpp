@@ -8,8 +8,10 @@
 
 #include "dbg_cleanup.h"
 #include "dbg_code.h"
+#include "dbg_curs.h"
 #include "dbg_cursors.h"
 #include "dbg_objsymb.h"
+#include "dbg_tmptables.h"
 #include "tree_fixture.h"
 
 namespace procstep::testing {
@@ -540,6 +542,25 @@ TEST_F(CursorsTest, ALastClosingThatCannotReleaseTheKeptTextFails) {
   EXPECT_EQ(win::LiveGlobalBlocks(), blocks - 1);
   EXPECT_TRUE(Messages({22}));
   ASSERT_EQ(QVdbg_OpenLibrary(OutputRecorder::Variable(), 0, 0), 1);
+}
+
+TEST_F(CursorsTest, TheCleanupTextDropsTheTablesThenDeallocatesTheCursors) {
+  RetrofitCalls copies = Retrofit();
+  copies.IsVersionSupported = [](int32_t) -> int32_t { return 0; };
+  UseRetrofitCalls(&copies);
+  sQVDBG* record =
+      Load("create procedure p as\ncreate table #t (a int)\ndeclare c cursor for select a from t\n");
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(QVdbg_SQL_x_TmpTablesCreate(record, nullptr), 1);
+  ASSERT_EQ(Step(record, 2), 1);
+  char* text = nullptr;
+  EXPECT_EQ(QVdbg_BuildCleanupCode(record, &text, 1), 1);
+  UseRetrofitCalls(nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "DROP TABLE #t\r\ngo\r\nDEALLOCATE CURSOR c\r\ngo\r\n");
+  EXPECT_EQ(QVdbg_SymbolExists(record, "#t", SCOPE_OBJECT), nullptr);
+  EXPECT_EQ(QVdbg_SymbolExists(record, "c", SCOPE_OBJECT), nullptr);
+  EXPECT_TRUE(Messages({}));
 }
 
 }  // namespace
