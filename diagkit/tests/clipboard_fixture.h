@@ -64,10 +64,16 @@ class ClipboardTest : public CommandsTest {
  protected:
   void SetUp() override {
     CommandsTest::SetUp();
+    FreshDocument();
+    startBlocks = win::LiveGlobalBlocks();
+  }
+  // A new empty document viewed through the context.
+  void FreshDocument() {
+    context.m_SelectList.RemoveAll();
+    context.m_MovingList.RemoveAll();
     doc = std::make_unique<ClipboardDocument>();
     diagram = &doc->m_GraphList;
     context.InitGraphContext(window, diagram);
-    startBlocks = win::LiveGlobalBlocks();
   }
   void TearDown() override {
     if (OpenClipboard(nullptr)) {

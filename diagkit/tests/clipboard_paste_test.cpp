@@ -76,6 +76,33 @@ std::string LinkRecord(uint32_t id, uint32_t firstId, uint32_t secondId) {
   return static_cast<LPCSTR>(record);
 }
 
+// The records of a link from a box to a link whose second end is missing,
+// and of that link: the first is read before the second fails.
+std::vector<std::string> LinkOnALostLinkRecords() {
+  CGraphList scratch;
+  auto* box = new CSimpleRect(&scratch, nullptr);
+  auto* missing = new CSimpleRect(&scratch, nullptr);
+  auto* lost = new ModelLink(&scratch);
+  auto* onLost = new ModelLink(&scratch);
+  for (CBaseGraph* object : {static_cast<CBaseGraph*>(box), static_cast<CBaseGraph*>(missing),
+                             static_cast<CBaseGraph*>(lost), static_cast<CBaseGraph*>(onLost)})
+    object->AddToGraphList();
+  box->SetObjectID(1);
+  missing->SetObjectID(99);
+  missing->SetPosition(POINT{600, 0});
+  lost->SetObjectID(4);
+  lost->AttachToTwoObjects(box, missing);
+  onLost->SetObjectID(5);
+  onLost->AttachToTwoObjects(box, lost);
+  std::vector<std::string> records;
+  for (CBaseGraph* object : {static_cast<CBaseGraph*>(onLost), static_cast<CBaseGraph*>(lost)}) {
+    CString record;
+    object->GetSerializedString(record);
+    records.push_back(static_cast<LPCSTR>(record));
+  }
+  return records;
+}
+
 // The record with another name field or type field.
 std::string WithName(std::string record, const std::string& name) {
   const size_t at = record.find("Name: {") + 7;
@@ -174,6 +201,35 @@ TEST_F(ClipboardPasteTest, CopiedObjectsLandInsideTheWindowsCornerWithNewIdentit
   EXPECT_EQ(Records(), before);
 }
 
+TEST_F(ClipboardPasteTest, ABlockPastedWhereItWasCopiedFromGivesTheSameRecords) {
+  // Another document of the model, keeping identifiers, with the copied
+  // group's corner where the paste puts it.
+  const POINT corner = Corner();
+  CSimpleRect* box = Rect(corner.x, corner.y, 400, 300, "box");
+  box->SetCommentString(-1, const_cast<char*>("first\xAD"
+                                              "second; line\xAD"));
+  auto* text = Put(new CSimpleText(diagram, const_cast<char*>("some\rtext")), corner.x + 1500, corner.y + 500,
+                   600, 300);
+  ModelLink* link = Link(box, text);
+  link->m_nBreakPoints = 1;
+  link->BreakPoint(1) = POINT{corner.x + 1000, corner.y + 100};
+  auto* label = Put(new CAttachedText(diagram, const_cast<char*>("on the link")), corner.x + 900,
+                    corner.y + 50, 300, 100);
+  label->AttachToOneObject(link);
+  label->SetSelPos(nullptr, POINT{}, 3);
+  auto* stat =
+      Put(new CAttachedStatic(diagram, const_cast<char*>("S")), corner.x + 380, corner.y + 100, 60, 60);
+  stat->AttachToOneObject(box);
+  Select(box);
+  Select(text);
+  Copy();
+  const std::string copied = Records();
+  FreshDocument();
+  doc->keepIdentifiers = 1;
+  diagram->PasteObjects(&context);
+  EXPECT_EQ(Records(), copied);
+}
+
 TEST_F(ClipboardPasteTest, AnEmptyBlockPastesNothingAndStillOpensAPasteGroup) {
   Rect(0, 0, 100, 100);
   MakeRedoGroup();
@@ -246,11 +302,7 @@ TEST_F(ClipboardPasteTest, IdentitiesAndSkipRules) {
   };
   for (const IdentityCase& c : cases) {
     SCOPED_TRACE(c.name);
-    context.m_SelectList.RemoveAll();
-    context.m_MovingList.RemoveAll();
-    doc = std::make_unique<ClipboardDocument>();
-    diagram = &doc->m_GraphList;
-    context.InitGraphContext(window, diagram);
+    FreshDocument();
     CSimpleRect* alpha = Rect(0, 0, 100, 100, "Alpha");
     alpha->SetObjectID(5);
     CSimpleRect* beta = Rect(300, 0, 100, 100, longName.c_str());
@@ -382,6 +434,11 @@ TEST_F(ClipboardPasteTest, DamagedBlocks) {
        true,
        true,
        {1, 3}},
+      {"a link on a link that is dropped goes with it",
+       Block({box1, LinkOnALostLinkRecords()[0], LinkOnALostLinkRecords()[1], box3}, "100,200,300,300"),
+       true,
+       true,
+       {1, 3}},
       {"a type the document does not make",
        Block({box1, WithType(BoxRecord(7, 0, "x"), "9999")}, "1,2,3,4"),
        true,
@@ -395,11 +452,7 @@ TEST_F(ClipboardPasteTest, DamagedBlocks) {
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    context.m_SelectList.RemoveAll();
-    context.m_MovingList.RemoveAll();
-    doc = std::make_unique<ClipboardDocument>();
-    diagram = &doc->m_GraphList;
-    context.InitGraphContext(window, diagram);
+    FreshDocument();
     CSimpleRect* existing = Rect(0, 0, 100, 100, "existing");
     existing->SetObjectID(50);
     diagram->m_nNextObjectID = 60;

@@ -86,7 +86,9 @@ TEST_F(CommandsGridTest, StepZeroHidesTheGridAndMovesNothing) {
 }
 
 TEST_F(CommandsGridTest, FixedWidthOrHeightKeepsTheSize) {
-  TestBox* text = AddBox(113, 13, 130, 90);
+  auto* text = Add(new CSimpleText(list, const_cast<char*>("fixed")));
+  text->SetPosition(POINT{113, 13});
+  text->SetSize(POINT{130, 90});
   text->m_nMinWidth = text->m_nMaxWidth = 130;
   TestBox* tall = AddBox(213, 13, 130, 90);
   tall->m_nMinHeight = tall->m_nMaxHeight = 90;
