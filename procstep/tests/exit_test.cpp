@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tree_fixture.h"
+#include "started_fixture.h"
 
 namespace procstep::testing {
 namespace {
@@ -18,11 +18,19 @@ namespace {
 namespace label = parsecore::label;
 using Lines = std::vector<std::string>;
 
-class ExitTest : public TreeTest {
+struct StepPoint {
+  int32_t signature = 0, number = 0, startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+};
+
+class ExitTest : public StartedTest {
  protected:
+  static int32_t Next(sQVDBG* record, StepPoint* point) {
+    return QVdbg_GetNextStepPoints(record, &point->signature, &point->number, &point->startLine,
+                                   &point->startColumn, &point->endLine, &point->endColumn);
+  }
   void TearDown() override {
     Library().TestSwitch = 0;
-    TreeTest::TearDown();
+    StartedTest::TearDown();
   }
   // A caller standing on its EXECUTE (the text's last statement) with the
   // variables @v = 1, @s = 2 and the @@-globals @@error and @@rowcount, and
@@ -92,6 +100,42 @@ TEST_F(ExitTest, ACalledProcedureGivesBackItsOutputAndStatus) {
   EXPECT_EQ(child_->SymbolTable, nullptr);
   EXPECT_EQ(child_->CellsHead, nullptr);
   EXPECT_EQ(child_->DbProc, nullptr);
+}
+
+TEST_F(ExitTest, AStartedChildGivesItsCallerTheOutputOfItsSteps) {
+  sQVDBG* parent = Init("create procedure p as\ndeclare @v int, @s int\nexec @s = q 5, @v output\n", 2, 'P',
+                        nullptr, "db.dbo.p");
+  ASSERT_NE(parent, nullptr);
+  char* cleanup = nullptr;
+  ASSERT_EQ(QVdbg_Start(parent, &cleanup), 1) << ::testing::PrintToString(TakeLines());
+  StepPoint point;
+  ASSERT_EQ(Next(parent, &point), 1);
+  ASSERT_EQ(Next(parent, &point), 1);
+  ASSERT_EQ(point.signature, static_cast<int32_t>(label::kExecute));
+  EXPECT_EQ(QVdbg_IsStepIntoSPallowed(parent), 1);
+  Set(parent, "@v", "1");
+  sQVDBG* child = Init("create procedure q @a int, @o int output as\nselect @o = @a * 2\nreturn 3\n", 2, 'P',
+                       parent, "db.dbo.q");
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(QVdbg_Start(child, &cleanup), 1);
+  EXPECT_EQ(QVdbg_IsStepIntoAborted(child), 0);
+  EXPECT_EQ(Value(child, "@a"), "5");
+  EXPECT_EQ(Value(child, "@o"), "1");
+  // The host runs the child's steps and hands their results back.
+  ASSERT_EQ(Next(child, &point), 1);
+  Set(child, "@o", "10");
+  ASSERT_EQ(Next(child, &point), 1);
+  ASSERT_EQ(point.signature, static_cast<int32_t>(label::kReturnStatus));
+  ASSERT_EQ(QVdbg_SetResultValue(child, "Return", "3"), 1);
+  ASSERT_EQ(Next(child, &point), 1);
+  EXPECT_EQ(point.number, 0);
+  TakeLines();
+  EXPECT_EQ(Exit(child, &cleanup), 1);
+  EXPECT_EQ(Value(parent, "@v"), "10");
+  EXPECT_EQ(Value(parent, "@s"), "3");
+  EXPECT_TRUE(TakeLines().empty());
+  EXPECT_EQ(Exit(parent, &cleanup), 1);
+  EXPECT_EQ(QVdbg_GetRAMbalance(), 0);
 }
 
 struct RemarkCase {
