@@ -106,14 +106,14 @@ int32_t QVdbg_RebuildAssocsTable(sQVDBG* record, int32_t* count) {
   if (record != Library().CurrentRecord) PROCSTEP_RETURN_ERROR(kMsgInconsistentArguments, 0);
   AssociationTable& table = Table();
   table.count = 0;
-  // Every leaf of the tree in text order, as a writing of the whole tree
-  // would meet them, keeping one leaf per cursor name.
+  // The identifier leaves under cursor names in text order, as a writing of
+  // the whole tree would meet them, keeping one leaf per name.
   LeafCache& cache = Cache();
   cache = LeafCache{record, record->ParseInfo.TreeRoot, true, {}};
   Search().SearchRecord = record;
   if (record->ParseInfo.TreeRoot)
     for (TSQL_ELT* leaf = record->ParseInfo.LeafList; leaf; leaf = leaf->next)
-      QVdbg_AddAssoc_Callback(nullptr, leaf, 0);
+      if (leaf->kind == TSQL_IDENT && UnderCursorName(leaf)) QVdbg_AddAssoc_Callback(nullptr, leaf, 0);
   Search().SearchRecord = nullptr;
   cache.collecting = false;
   *count = table.count;
