@@ -1,5 +1,5 @@
 // The hit tests read the objects' rectangles from a list the diagram keeps:
-// after every kind of edit they must answer what a walk of the objects
+// after every kind of edit, undone and redone too, they must answer what a walk of the objects
 // themselves answers, at every point of a grid and around every object.
 #include <cstdio>
 #include <random>
@@ -141,6 +141,7 @@ class HitTestGeometryTest : public DiagramTest {
       case 5: {
         int dx = Random(-150, 150), dy = Random(-150, 150), adjusted = 0;
         const POINT from = AnyPoint();
+        list->RegisterOperation(&context, 3);
         list->MoveObjects(&context, dx, dy, 1, POINT{from.x + dx, from.y + dy}, from, adjusted);
         break;
       }
@@ -148,11 +149,19 @@ class HitTestGeometryTest : public DiagramTest {
         const unsigned handles[] = {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80};
         list->m_nResizeHandle = handles[Random(0, 7)];
         int dx = Random(-120, 120), dy = Random(-120, 120), adjusted = 0;
+        list->RegisterOperation(&context, 4);
         list->SizeObject(&context, dx, dy, adjusted);
         break;
       }
       case 7:
+        list->RegisterOperation(&context, 9);
         list->AlignSelectedObjects(&context, Random(1, 14));
+        break;
+      case 12:
+        list->UndoOperation(&context);
+        break;
+      case 13:
+        list->RedoOperation(&context);
         break;
       case 8:
         // A drag of a point of a link: press, two moves, release.
@@ -213,7 +222,7 @@ TEST_F(HitTestGeometryTest, AnswersAsTheWalksAfterRandomEdits) {
     Populate();
     ASSERT_TRUE(SameEverywhere(-1)) << "seed " << seed;
     for (int step = 0; step < 30; ++step) {
-      Edit(Random(0, 12));
+      Edit(Random(0, 14));
       ASSERT_TRUE(SameEverywhere(step)) << "seed " << seed;
     }
     list->FreeSelectList(&context, nullptr);
