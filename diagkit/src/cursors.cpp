@@ -36,8 +36,11 @@ void TrackCursor(CGraphList* list, CGraphContext* context, POINT logical, bool o
   HCURSOR cursor = LoadCursor(nullptr, CursorForHitCode(list->GetGlobalHitTestCode(context, logical)));
   SetCursor(cursor);
   SetClassLongPtr(context->m_hWnd, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
-  if (!context->m_bLinkTool && !context->m_bAttachTool) return;
-  CBaseGraph* below = outside ? nullptr : list->GetObjectBelowPoint(context, logical, 1);
+  // Only the link and attach tools highlight an object: one left from a
+  // tool that was ended while the cursor was on it goes too.
+  const bool tool = context->m_bLinkTool || context->m_bAttachTool;
+  if (!tool && !list->m_pHilitedObject) return;
+  CBaseGraph* below = outside || !tool ? nullptr : list->GetObjectBelowPoint(context, logical, 1);
   if (below != list->m_pHilitedObject) {
     ViewDC view(context);
     if (list->m_pHilitedObject) list->m_pHilitedObject->DrawHiliting(context, &view.dc);

@@ -8,6 +8,27 @@
 namespace diagkit_test {
 namespace {
 
+// A box with an area of its own (hit code 101) in its top half that
+// records the clicks it is handed.
+class AreaBox : public TestBox {
+ public:
+  using TestBox::TestBox;
+  unsigned GetHitTestCode(CGraphContext* context, POINT p) override {
+    const unsigned code = TestBox::GetHitTestCode(context, p);
+    return code == 1 && p.y < m_y + m_cy / 2 ? 101 : code;
+  }
+  int HandleClick(CGraphContext*, unsigned message, unsigned keys, POINT p) override {
+    clicks.push_back({message, keys, p});
+    return 1;
+  }
+  struct Click {
+    unsigned message, keys;
+    POINT p;
+    bool operator==(const Click& o) const { return message == o.message && keys == o.keys && o.p == p; }
+  };
+  std::vector<Click> clicks;
+};
+
 class MouseSelectTest : public MouseTest {
  protected:
   void SetUp() override {
@@ -77,6 +98,36 @@ TEST_F(MouseSelectTest, ASecondClickInAMultipleSelectionKeepsThatBoxAlone) {
   EXPECT_EQ(Selected(), (std::vector<CBaseGraph*>{b}));
   Click(POINT{20, 20});
   EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(MouseSelectTest, AnAreaOfTheOnlySelectedObjectGetsTheClick) {
+  auto* box = Add(new AreaBox(list));
+  box->SetPosition(POINT{250, 200});
+  box->SetSize(POINT{100, 80});
+  // Not yet selected: selected alone, then the click, and no move to come.
+  Press(POINT{300, 210});
+  EXPECT_EQ(Selected(), (std::vector<CBaseGraph*>{box}));
+  EXPECT_EQ(list->m_nCurrentOperation, 0);
+  Release(POINT{300, 210});
+  // Selected alone: the click again; below the area the body moves.
+  Press(POINT{310, 215}, MK_SHIFT | MK_CONTROL);
+  EXPECT_EQ(Selected(), std::vector<CBaseGraph*>{});
+  Release(POINT{310, 215});
+  Click(POINT{300, 210});
+  Press(POINT{305, 212});
+  EXPECT_EQ(list->m_nCurrentOperation, 0);
+  Release(POINT{305, 212});
+  Press(POINT{300, 255});
+  EXPECT_EQ(list->m_nCurrentOperation, 6);
+  Release(POINT{300, 255});
+  // In a multiple selection the area counts as the body.
+  Click(POINT{150, 140}, MK_SHIFT);
+  Press(POINT{300, 210});
+  EXPECT_EQ(list->m_nCurrentOperation, 6);
+  Release(POINT{300, 210});
+  EXPECT_EQ(box->clicks, (std::vector<AreaBox::Click>{{WM_LBUTTONDOWN, MK_LBUTTON, {300, 210}},
+                                                      {WM_LBUTTONDOWN, MK_LBUTTON, {300, 210}},
+                                                      {WM_LBUTTONDOWN, MK_LBUTTON, {305, 212}}}));
 }
 
 TEST_F(MouseSelectTest, ARubberBandSelectsTheBoxesItTouchesButNotLinksUnlessAltIsDown) {

@@ -121,6 +121,27 @@ TEST_F(MouseToolsTest, AHighlightedObjectThatLeavesTheDiagramIsForgotten) {
   EXPECT_EQ(list->m_pHilitedObject, nullptr);
 }
 
+TEST_F(MouseToolsTest, TheHighlightAndTheCaptureEndWithTheTool) {
+  list->SetWorkingMode(context, kModeAttach);
+  const std::vector<COLORREF> before = Pixels();
+  Hover(POINT{150, 140});
+  ASSERT_EQ(list->m_pHilitedObject, a);
+  ASSERT_EQ(GetCapture(), view.m_hWnd);
+  // Back in selection mode by a command while the cursor stays on the box.
+  list->SetWorkingMode(context, kModeSelect);
+  Hover(POINT{151, 140});
+  EXPECT_EQ(list->m_pHilitedObject, nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Pixels(), before);
+  // Leaving the window in a tool ends the highlight too.
+  list->SetWorkingMode(context, kModeLink);
+  Hover(POINT{150, 140});
+  ASSERT_EQ(list->m_pHilitedObject, a);
+  Hover(POINT{1, 140});
+  EXPECT_EQ(list->m_pHilitedObject, nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(MouseToolsTest, TheAttachToolAttachesToTheHighlightedObject) {
   list->SetWorkingMode(context, kModeAttach);
   const int beeps = win::MessageBeepsForTesting();
