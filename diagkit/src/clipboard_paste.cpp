@@ -245,6 +245,8 @@ void CGraphList::PasteObjects(CGraphContext* context) {
       }
     }
   }
+  // Break points and anchors moved, and the list was reordered, in place.
+  NoteGeometryChange();
 
   // Identities.
   for (Pasted& p : pasted) {
