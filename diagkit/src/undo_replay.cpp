@@ -39,6 +39,8 @@ void CGraphList::UndoReplay::Run() {
   }
   ++(undo ? diagram.m_nRedoMarker : diagram.m_nUndoGroups);
   Record(nullptr, kOperationGroupHead, 0);
+  CPtrList& target = undo ? diagram.m_RedoList : diagram.m_UndoList;
+  head_ = RecordOf(target.GetTail());
 
   bool head = false;
   try {
@@ -55,6 +57,12 @@ void CGraphList::UndoReplay::Run() {
     }
   }
   --(undo ? diagram.m_nUndoGroups : diagram.m_nRedoMarker);
+  // A replay that could record nothing (no object was found or made) leaves
+  // no group, as an operation that records nothing does.
+  if (RecordOf(target.GetTail()) == head_) {
+    delete RecordOf(target.RemoveTail());
+    --(undo ? diagram.m_nRedoMarker : diagram.m_nUndoGroups);
+  }
 
   PlaceCreatedObjects();
   for (POSITION pos = touched_.GetHeadPosition(); pos;) {

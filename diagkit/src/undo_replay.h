@@ -72,4 +72,6 @@ struct DIAGKIT_NO_EXPORT CGraphList::UndoReplay {
   // now) or deleted (null).
   std::map<std::pair<uint32_t, uint32_t>, CBaseGraph*> moved_;
   bool deleted_ = false;
+  // The head of the group recorded into the other list.
+  COperation* head_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <diagkit/diagkit.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,14 @@ class GridWatchingBox : public TestBox {
 class UndoDocument : public CGrBaseDoc {
  public:
   // How CreateObjectProc answers.
-  enum class Hook { kCreate, kRefuse, kReportWithoutObject, kCreateTwo };
+  enum class Hook { kCreate, kRefuse, kReportWithoutObject, kCreateTwo, kThrow };
 
-  int CreateObjectProc(CGraphContext* context, RECT* rect, unsigned type, char* info, int again, CBaseGraph* first,
-                       CBaseGraph* second, int select) override {
+  int CreateObjectProc(CGraphContext* context, RECT* rect, unsigned type, char* info, int again,
+                       CBaseGraph* first, CBaseGraph* second, int select) override {
     created.push_back(type);
     if (hook == Hook::kRefuse) return 0;
     if (hook == Hook::kReportWithoutObject) return 1;
+    if (hook == Hook::kThrow) throw std::runtime_error("host failure");
     CBaseGraph* object = Make(type, info);
     if (!object) return 0;
     // A new object drawn by the user is placed and selected by InitObject.
@@ -56,7 +58,15 @@ class UndoDocument : public CGrBaseDoc {
     return 1;
   }
 
+  int AcceptPaste(CGraphContext*, char*, char*, int* first, int* second) override {
+    *first = pasteFlags[0];
+    *second = pasteFlags[1];
+    return 1;
+  }
+
   Hook hook = Hook::kCreate;
+  // The two flags AcceptPaste gives.
+  int pasteFlags[2] = {0, 0};
   // The types asked for, in order.
   std::vector<unsigned> created;
 

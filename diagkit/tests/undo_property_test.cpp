@@ -4,7 +4,10 @@
 // pastes, duplications, grid changes and alignments; undoing every group
 // gives back exactly the records (in list order) of each
 // earlier state, and redoing every group those of the later ones.
+#include <diagkit/base_app.h>
 #include <diagkit/operation.h>
+#include <win/clipboard.h>
+#include <win/kernel.h>
 
 #include <algorithm>
 #include <map>
@@ -119,7 +122,30 @@ class UndoPropertyTest : public UndoTest {
     list->RegisterOperation(&context, kOperationAlign);
     list->AlignSelectedObjects(&context, Random(1, 14));
   }
-  void Paste() {}
+  // A copy of some boxes or a cut of one, pasted with or without their
+  // identifiers. (Two cut instances of one element pasted back with their
+  // identifiers leave the first numbered 1 alone and skip the second, which
+  // an undo of a later change of that element cannot give back.)
+  void Paste() {
+    const bool cut = Random(0, 1);
+    if (!SelectRandomBoxes(cut ? 1 : 2)) return;
+    HGLOBAL block = list->GetSelectedObjectsDescription(&context);
+    if (!block) return;
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    SetClipboardData(RegisterClipboardFormat(kDiagramClipboardFormat), block);
+    CloseClipboard();
+    if (cut) list->DeleteSelectedObjects(&context, 1);
+    doc->pasteFlags[1] = Random(0, 1);
+    list->PasteObjects(&context);
+  }
+  void TearDown() override {
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    UndoTest::TearDown();
+  }
 
   std::mt19937 random_;
 };

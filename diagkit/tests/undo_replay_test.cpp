@@ -441,5 +441,31 @@ TEST_F(UndoReplayTest, DocumentThatCreatesNothingLeavesEveryObjectAsItWas) {
   }
 }
 
+TEST_F(UndoReplayTest, RedoWithADocumentThatCreatesNothingOrFailsChangesNothing) {
+  const UndoDocument::Hook hooks[] = {UndoDocument::Hook::kRefuse, UndoDocument::Hook::kReportWithoutObject,
+                                      UndoDocument::Hook::kThrow};
+  for (const auto hook : hooks) {
+    list->FreeUndoList();
+    doc->hook = UndoDocument::Hook::kCreate;
+    const auto before = Records();
+    RECT drawn{100, 100, 300, 200};
+    ASSERT_EQ(doc->CreateObjectProc(&context, &drawn, 2002, nullptr, 0, nullptr, nullptr, 0), 1);
+    list->RegisterOperation(&context, kOperationCreate);
+    list->UndoOperation(&context);
+    ASSERT_EQ(Records(), before);
+
+    doc->hook = hook;
+    list->RedoOperation(&context);
+    EXPECT_EQ(Records(), before) << static_cast<int>(hook);
+    EXPECT_EQ(list->m_nRedoMarker, 0) << "the group is used up";
+    EXPECT_TRUE(list->m_RedoList.IsEmpty());
+    EXPECT_EQ(list->m_nUndoGroups, 0) << "nothing recorded, no group";
+    EXPECT_TRUE(list->m_UndoList.IsEmpty());
+    char text[kUndoTextSize];
+    EXPECT_EQ(list->GetRedoString(&context, text), 0);
+    EXPECT_EQ(list->GetUndoString(&context, text), 0);
+  }
+}
+
 }  // namespace
 }  // namespace diagkit_test
