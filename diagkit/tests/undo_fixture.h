@@ -75,6 +75,7 @@ class UndoDocument : public CGrBaseDoc {
     switch (type) {
       case 2001:
         return new TestLink(&m_GraphList);
+      case 0:  // the object tool
       case 2002:
         return new TestBox(&m_GraphList);
       case 2003:

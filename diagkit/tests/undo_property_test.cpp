@@ -73,14 +73,17 @@ class UndoPropertyTest : public UndoTest {
   }
 
   // The editing operations, each as the library's callers run it.
+  // A box drawn with the object tool (device points in the window).
   void Create() {
-    list->FreeSelectList(&context, nullptr);
-    RECT drawn{Random(-1000, 3000), Random(-1000, 3000), 0, 0};
-    drawn.right = drawn.left + Random(0, 600);
-    drawn.bottom = drawn.top + Random(0, 400);
-    if (!doc->CreateObjectProc(&context, &drawn, 2002, nullptr, 0, nullptr, nullptr, 0)) return;
-    list->RegisterOperation(&context, kOperationCreate);
+    list->SetWorkingMode(&context, kModeNewObject);
+    const POINT from{Random(0, 300), Random(0, 250)};
+    const POINT to{from.x + Random(0, 90), from.y + Random(0, 40)};
+    list->HandleLButtonDown(&context, MK_LBUTTON, from);
+    list->HandleMouseMove(&context, MK_LBUTTON, to);
+    list->HandleLButtonUp(&context, 0, to);
+    list->SetWorkingMode(&context, kModeSelect);
   }
+  // A link as the link tool's release makes it.
   void CreateLink() {
     auto boxes = Boxes();
     if (boxes.size() < 2) return;
@@ -219,6 +222,8 @@ TEST_F(UndoPropertyTest, UndoingEveryGroupAndRedoingItGivesBackEachState) {
       }
     }
   }
+  EXPECT_GT(std::count(doc->created.begin(), doc->created.end(), 0u), 20)
+      << "boxes drawn with the object tool";
 }
 
 }  // namespace
