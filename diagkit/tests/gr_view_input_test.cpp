@@ -147,5 +147,69 @@ TEST_F(ViewInputTest, KeysGoFirstToTheSelectedObject) {
   EXPECT_EQ(Posted(), (std::vector<std::pair<UINT, WPARAM>>{{WM_HSCROLL, SB_ENDSCROLL}}));
 }
 
+TEST_F(ViewInputTest, AMouseChangeRepaintsTheOtherViewInsideItsArea) {
+  AnsweringBox* box = AddBox(0, 0, 2540, 2540, false);
+  box->answer = 1;
+  box->changed = RECT{0, 0, 254, 254};
+  for (UINT message : {WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK}) {
+    Clean();
+    view_->SendMessage(message, 0, At(100, 100));
+    EXPECT_TRUE(view_->GetDocument()->IsModified()) << message;
+    EXPECT_TRUE(view_->hints.empty()) << message;
+    ASSERT_EQ(other_->hints.size(), 1u) << message;
+    ASSERT_TRUE(other_->hints[0].has_value()) << message;
+    EXPECT_EQ(*other_->hints[0], box->changed) << message;
+    EXPECT_EQ(PendingPaint(other_), (RECT{0, 0, dpi_, dpi_})) << message;
+    EXPECT_EQ(view_->m_GraphContext.m_bRefresh, 0) << message;
+  }
+  EXPECT_EQ(box->mouse.size(), 4u);
+  EXPECT_EQ(box->mouse[0].first, static_cast<unsigned>(WM_LBUTTONDBLCLK));
+  EXPECT_EQ(box->mouse[1].first, static_cast<unsigned>(WM_RBUTTONDOWN));
+  // Without a refresh request the other view repaints entirely.
+  box->changed = RECT{0, 0, 0, 0};
+  Clean();
+  view_->SendMessage(WM_RBUTTONUP, 0, At(100, 100));
+  ASSERT_EQ(other_->hints.size(), 1u);
+  EXPECT_FALSE(other_->hints[0].has_value());
+  EXPECT_EQ(PendingPaint(other_), ClientRectOf(other_));
+  // Nothing changed: nothing marked, nothing repainted.
+  box->answer = 0;
+  Clean();
+  view_->SendMessage(WM_LBUTTONDBLCLK, 0, At(100, 100));
+  EXPECT_FALSE(view_->GetDocument()->IsModified());
+  EXPECT_TRUE(other_->hints.empty());
+}
+
+TEST_F(ViewInputTest, ADragMarksTheDocumentAndRepaintsTheOtherViewOnlyInsideTheMovedArea) {
+  AnsweringBox* box = AddBox(254, 254, 254, 254, false);
+  Clean();
+  view_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(380, 380));
+  EXPECT_FALSE(view_->GetDocument()->IsModified());
+  view_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(450, 400));
+  view_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(634, 380));
+  other_->ValidateRect(nullptr);
+  other_->hints.clear();
+  view_->SendMessage(WM_LBUTTONUP, 0, At(634, 380));
+  EXPECT_NEAR(box->GetPosition().x, 508, 3);
+  EXPECT_NEAR(box->GetPosition().y, 254, 3);
+  EXPECT_TRUE(view_->GetDocument()->IsModified());
+  EXPECT_TRUE(view_->hints.empty());
+  ASSERT_EQ(other_->hints.size(), 1u);
+  ASSERT_TRUE(other_->hints[0].has_value());
+  // The area before and after the move, grown by 2 mm on every side.
+  const RECT area = *other_->hints[0];
+  EXPECT_NEAR(area.left, 234, 3);
+  EXPECT_NEAR(area.top, 234, 3);
+  EXPECT_NEAR(area.right, box->GetPosition().x + 254 + 20, 3);
+  EXPECT_NEAR(area.bottom, 528, 3);
+  // Only that area of the other view waits to be painted.
+  const RECT dirty = PendingPaint(other_);
+  EXPECT_NEAR(dirty.left, area.left * dpi_ / 254, 1);
+  EXPECT_NEAR(dirty.top, area.top * dpi_ / 254, 1);
+  EXPECT_NEAR(dirty.right, area.right * dpi_ / 254, 1);
+  EXPECT_NEAR(dirty.bottom, area.bottom * dpi_ / 254, 1);
+  EXPECT_EQ(view_->m_GraphContext.m_bRefresh, 0);
+}
+
 }  // namespace
 }  // namespace diagkit_test

@@ -91,6 +91,13 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void OnHScroll(UINT code, UINT position, CScrollBar* bar);
   void OnVScroll(UINT code, UINT position, CScrollBar* bar);
   void OnSize(UINT type, int cx, int cy);
+  void OnLButtonDown(UINT keys, CPoint point);
+  void OnLButtonUp(UINT keys, CPoint point);
+  void OnLButtonDblClk(UINT keys, CPoint point);
+  void OnMouseMove(UINT keys, CPoint point);
+  void OnRButtonDown(UINT keys, CPoint point);
+  void OnRButtonUp(UINT keys, CPoint point);
+  void OnRButtonDblClk(UINT keys, CPoint point);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnKeyUp(UINT key, UINT repeat, UINT flags);
   void OnChar(UINT character, UINT repeat, UINT flags);
@@ -143,6 +150,8 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void GlobalPrint(int variant, UINT command);
   // Zooms to `zoom` and tells the host.
   void SetZoom(unsigned zoom);
+  // A right-button message handed to the diagram.
+  void RightButton(UINT message, UINT keys, CPoint point);
   // Deletes the selection and repaints the other views.
   void DeleteSelection();
   // Replays an undo or redo group and repaints every view.
