@@ -37,6 +37,11 @@ Clipboard& Board() {
 
 bool Failing(win::ClipboardStep step) { return Board().failing[static_cast<int>(step)]; }
 
+// Whether another display client's selection may hold the clipboard's
+// data: it took the clipboard from this process, or this process never put
+// anything on it.
+bool MayBeForeign(const Clipboard& board) { return board.foreign || board.data.empty(); }
+
 bool IsGlobalBlock(HANDLE handle, size_t atLeast) {
   const size_t size = GlobalSize(static_cast<HGLOBAL>(handle));
   return size > 0 && size >= atLeast;
@@ -204,7 +209,7 @@ extern "C" HANDLE GetClipboardData(UINT format) {
     }
     auto it = board.data.find(format);
     if (it != board.data.end()) return it->second;
-    if (!board.foreign || (format != CF_TEXT && NameOf(format).empty())) return nullptr;
+    if (!MayBeForeign(board) || (format != CF_TEXT && NameOf(format).empty())) return nullptr;
   }
   return ForeignData(format);
 }
@@ -215,8 +220,8 @@ extern "C" BOOL IsClipboardFormatAvailable(UINT format) {
     Guard guard(Lock());
     const Clipboard& board = Board();
     if (board.data.count(format)) return TRUE;
-    if (!board.foreign) return FALSE;
-    if (format == CF_TEXT) return TRUE;
+    if (!MayBeForeign(board)) return FALSE;
+    if (format == CF_TEXT) return board.foreign;
     name = NameOf(format);
   }
   win::DisplayBackend* backend = Backend();
