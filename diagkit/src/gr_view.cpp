@@ -21,6 +21,7 @@ namespace {
 constexpr UINT kEditClear = 57632;
 constexpr UINT kEditCopy = 57634;
 constexpr UINT kEditCut = 57635;
+constexpr UINT kEditPaste = 57637;
 constexpr UINT kEditSelectAll = 57642;
 constexpr UINT kEditUndo = 57643;
 constexpr UINT kEditRedo = 57644;
@@ -79,6 +80,7 @@ ON_COMMAND(kCmdDistributeLinks, OnDistributeLinks)
 ON_COMMAND(kEditClear, OnEditClear)
 ON_COMMAND(kEditCopy, OnEditCopy)
 ON_COMMAND(kEditCut, OnEditCut)
+ON_COMMAND(kEditPaste, OnEditPaste)
 ON_COMMAND(kEditSelectAll, OnSelectAll)
 ON_COMMAND(kEditUndo, OnEditUndo)
 ON_COMMAND(kEditRedo, OnEditRedo)
@@ -94,6 +96,7 @@ ON_UPDATE_COMMAND_UI(kCmdDistributeLinks, OnUpdateDistributeLinks)
 ON_UPDATE_COMMAND_UI(kEditClear, OnUpdateNeedsSelection)
 ON_UPDATE_COMMAND_UI(kEditCopy, OnUpdateCopy)
 ON_UPDATE_COMMAND_UI(kEditCut, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kEditPaste, OnUpdatePaste)
 ON_UPDATE_COMMAND_UI(kEditUndo, OnUpdateUndo)
 ON_UPDATE_COMMAND_UI(kEditRedo, OnUpdateRedo)
 END_MESSAGE_MAP()

@@ -178,6 +178,18 @@ TEST_F(ViewCommandTest, EditCommandsAreEnabledByWhatThereIsToEdit) {
   view->m_GraphContext.m_SelectList.AddTail(box);
   EXPECT_TRUE(Enabled(view, kEditClear));
   EXPECT_TRUE(Enabled(view, kEditCut));
+  // Paste follows the private format on the clipboard.
+  EXPECT_FALSE(Enabled(view, kEditPaste));
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, 16);
+  ASSERT_TRUE(OpenClipboard(main_->GetSafeHwnd()));
+  EmptyClipboard();
+  ASSERT_EQ(SetClipboardData(app_.m_nClipboardFormat, block), block);
+  CloseClipboard();
+  EXPECT_TRUE(Enabled(view, kEditPaste));
+  ASSERT_TRUE(OpenClipboard(main_->GetSafeHwnd()));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_FALSE(Enabled(view, kEditPaste));
 }
 
 TEST_F(ViewCommandTest, GridCommandsSetTheirStepsNegatedForAPositionGrid) {

@@ -128,6 +128,7 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void OnEditClear();
   void OnEditCut();
   void OnEditCopy();
+  void OnEditPaste();
   void OnEditUndo();
   void OnEditRedo();
   void OnUpdateSelectMode(CCmdUI* ui);
@@ -139,6 +140,7 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void OnUpdateHighScrollSpeed(CCmdUI* ui);
   void OnUpdateNeedsSelection(CCmdUI* ui);
   void OnUpdateCopy(CCmdUI* ui);
+  void OnUpdatePaste(CCmdUI* ui);
   void OnUpdateUndo(CCmdUI* ui);
   void OnUpdateRedo(CCmdUI* ui);
   void OnUpdateAlign(CCmdUI* ui);
