@@ -117,8 +117,8 @@ struct Stepping {
   bool Begin(sQVDBG* record, std::string& text) {
     char* cleanup = nullptr;
     return connection &&
-           QVdbg_Init(record, &output, connection, 2, 'P', "db.dbo.bench", 5, text.data(), nullptr, 38, "bench",
-                      0, nullptr) == 1 &&
+           QVdbg_Init(record, &output, connection, 2, 'P', "db.dbo.bench", 5, text.data(), nullptr, 38,
+                      "bench", 0, nullptr) == 1 &&
            QVdbg_Start(record, &cleanup) == 1 && QVdbg_SetTriggers(record, 0) == 1;
   }
 
@@ -216,8 +216,9 @@ void Pass(benchmark::State& state, int lines) {
   }
   state.counters["instructions"] = static_cast<double>(instructions);
   state.counters["per_instruction_us"] =
-      instructions ? std::chrono::duration<double, std::micro>(pass).count() / state.iterations() / instructions
-                   : 0.0;
+      instructions
+          ? std::chrono::duration<double, std::micro>(pass).count() / state.iterations() / instructions
+          : 0.0;
   state.counters["over_parse"] = parse.count() ? static_cast<double>(pass.count()) / parse.count() : 0.0;
 }
 void BM_SteppingPassShort(benchmark::State& state) { Pass(state, 250); }
