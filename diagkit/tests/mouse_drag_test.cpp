@@ -151,6 +151,26 @@ TEST_F(AutoScrollTest, StepsArePacedAt50MillisecondsAndCatchUpByAtMostFour) {
   EXPECT_EQ(list->m_nLastScrollTick, 0u);
 }
 
+TEST_F(AutoScrollTest, TheMovingObjectsStayOutOfTheRepaintOfAScrollStep) {
+  Click(POINT{150, 140});
+  Press(POINT{150, 140});
+  Drag(POINT{160, 140});
+  view.paintDragStates.clear();
+  Drag(POINT{420, 140});
+  // The scrolled-in strip is painted without the moving objects.
+  ASSERT_FALSE(view.paintDragStates.empty());
+  EXPECT_EQ(view.paintDragStates, std::vector<int>(view.paintDragStates.size(), 1));
+  EXPECT_EQ(list->m_nDragState, 0);
+  Release(POINT{420, 140});
+  // A rubber band leaves the drag state alone.
+  Drain();
+  Press(POINT{50, 250});
+  view.paintDragStates.clear();
+  Drag(POINT{420, 250});
+  ASSERT_FALSE(view.paintDragStates.empty());
+  EXPECT_EQ(view.paintDragStates, std::vector<int>(view.paintDragStates.size(), 0));
+}
+
 TEST_F(AutoScrollTest, TheStepFollowsTheSideTheSpeedAndADenseShownGrid) {
   const struct {
     POINT at;
