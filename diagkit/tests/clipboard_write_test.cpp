@@ -35,6 +35,14 @@ TEST_F(ClipboardWriteTest, OneBoxGivesTheGoldenBlock) {
   GlobalFree(block);
 }
 
+TEST_F(ClipboardWriteTest, TheLongestRectangleFillsTheLine) {
+  Select(Rect(-30000, -30000, 0, 0));
+  HGLOBAL block = diagram->GetSelectedObjectsDescription(&context);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(BlockText(block).substr(0, 31), "-30000,-30000,-30000,-30000\r\n\r\n");
+  GlobalFree(block);
+}
+
 TEST_F(ClipboardWriteTest, NothingOnTheImageGivesTheEmptyBlock) {
   Rect(100, 200, 400, 300);
   doc->ident = "Model 7";
