@@ -1,41 +1,141 @@
-// The process's spare chunks.
+// The process's chunks, carved from large mapped regions. A region whose
+// chunks are all given back stays mapped with its pages left to the system
+// to reclaim when it needs them: a process that parses one large object
+// after another reuses them without faulting its memory in again, four
+// kilobytes at a time, for each parse.
 #include "chunk_cache.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define HEAPKEEP_REGISTER_ROOT(base, size) __lsan_register_root_region(base, size)
+#else
+#define HEAPKEEP_REGISTER_ROOT(base, size) ((void)0)
+#endif
 
 namespace heapkeep {
 namespace {
 
-// Spare chunks are kept up to 16 MiB.
-constexpr size_t kMostSpareChunks = (16 << 20) / kChunkBytes;
+// A region is aligned to its size, so a chunk's region is its address masked.
+constexpr size_t kRegionBytes = size_t{32} << 20;
+constexpr size_t kChunksPerRegion = kRegionBytes / kChunkBytes;
 
-struct SpareChunk {
-  SpareChunk* next;
+struct FreeChunk {
+  FreeChunk* next;
 };
 
-SpareChunk* g_spare = nullptr;
-size_t g_spareCount = 0;
+// One mapped region: the chunks from `fresh` on were never handed out since
+// the region was mapped or last emptied; chunks given back wait in `freed`.
+struct Region {
+  char* base;
+  size_t fresh;
+  size_t live;       // chunks handed out and not given back
+  FreeChunk* freed;  // given-back chunks, holding old data
+  bool dirty;        // the chunks from `fresh` on may hold old data
+  bool kept;         // empty, its pages kept from the system
+};
+
+// Empty regions whose pages are kept, so that a process making and freeing
+// small handlers neither asks the system again nor faults for each one.
+constexpr size_t kMostKeptEmpty = 2;
+
+// The regions by base address, the first that may have a chunk to give,
+// and how many are empty with their pages kept.
+std::vector<Region>* g_regions = nullptr;
+size_t g_firstWithRoom = 0;
+size_t g_keptEmpty = 0;
+
+std::vector<Region>& Regions() {
+  if (g_regions == nullptr) g_regions = new std::vector<Region>();
+  return *g_regions;
+}
+
+// Maps a region aligned to its size; null when the system refuses.
+char* MapRegion() {
+  const size_t span = kRegionBytes * 2;
+  void* mapped =
+      mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t base = (start + kRegionBytes - 1) & ~(uintptr_t{kRegionBytes} - 1);
+  if (base > start) munmap(mapped, base - start);
+  const uintptr_t end = start + span;
+  if (end > base + kRegionBytes)
+    munmap(reinterpret_cast<void*>(base + kRegionBytes), end - base - kRegionBytes);
+  // Blocks may hold the only pointers to memory of the C library.
+  HEAPKEEP_REGISTER_ROOT(reinterpret_cast<void*>(base), kRegionBytes);
+  return reinterpret_cast<char*>(base);
+}
+
+bool HasRoom(const Region& region) { return region.freed != nullptr || region.fresh < kChunksPerRegion; }
+
+// Hands out a chunk of a region that has room.
+Chunk* TakeFrom(Region& region, bool& zeroed) {
+  if (region.live++ == 0 && region.kept) {
+    region.kept = false;
+    --g_keptEmpty;
+  }
+  if (FreeChunk* chunk = region.freed) {
+    region.freed = chunk->next;
+    zeroed = false;
+    return reinterpret_cast<Chunk*>(chunk);
+  }
+  zeroed = !region.dirty;
+  return reinterpret_cast<Chunk*>(region.base + kChunkBytes * region.fresh++);
+}
 
 }  // namespace
 
-Chunk* TakeChunk() {
-  if (SpareChunk* spare = g_spare) {
-    g_spare = spare->next;
-    --g_spareCount;
-    return reinterpret_cast<Chunk*>(spare);
+Chunk* TakeChunk(bool& zeroed) {
+  auto& regions = Regions();
+  for (; g_firstWithRoom < regions.size(); ++g_firstWithRoom)
+    if (HasRoom(regions[g_firstWithRoom])) return TakeFrom(regions[g_firstWithRoom], zeroed);
+  try {
+    regions.reserve(regions.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  return static_cast<Chunk*>(std::aligned_alloc(kChunkBytes, kChunkBytes));
+  char* base = MapRegion();
+  if (base == nullptr) return nullptr;
+  auto at = std::lower_bound(regions.begin(), regions.end(), base,
+                             [](const Region& region, char* address) { return region.base < address; });
+  at = regions.insert(at, Region{base, 0, 0, nullptr, false, false});
+  g_firstWithRoom = static_cast<size_t>(at - regions.begin());
+  return TakeFrom(*at, zeroed);
 }
 
 void GiveBackChunk(Chunk* chunk) {
-  if (g_spareCount >= kMostSpareChunks) {
-    std::free(chunk);
+  auto& regions = Regions();
+  auto* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(chunk) & ~(uintptr_t{kRegionBytes} - 1));
+  auto at = std::lower_bound(regions.begin(), regions.end(), base,
+                             [](const Region& region, char* address) { return region.base < address; });
+  if (at == regions.end() || at->base != base) return;
+  Region& region = *at;
+  g_firstWithRoom = std::min(g_firstWithRoom, static_cast<size_t>(at - regions.begin()));
+  if (--region.live == 0) {
+    // Nothing of the region is in use. Beyond the few kept as they are, the
+    // system may take its pages back; until it does they serve the next
+    // chunks without faults.
+    if (g_keptEmpty < kMostKeptEmpty) {
+      region.kept = true;
+      ++g_keptEmpty;
+    } else {
+      madvise(region.base, kRegionBytes, MADV_FREE);
+    }
+    region.fresh = 0;
+    region.freed = nullptr;
+    region.dirty = true;
     return;
   }
-  auto* spare = reinterpret_cast<SpareChunk*>(chunk);
-  spare->next = g_spare;
-  g_spare = spare;
-  ++g_spareCount;
+  auto* freed = reinterpret_cast<FreeChunk*>(chunk);
+  freed->next = region.freed;
+  region.freed = freed;
 }
 
 }  // namespace heapkeep

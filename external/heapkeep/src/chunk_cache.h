@@ -7,9 +7,11 @@
 
 namespace heapkeep {
 
-// A chunk of kChunkBytes aligned to its size, or null when there is no memory.
-Chunk* TakeChunk();
-// Keeps the chunk for reuse, or frees it when enough are kept.
+// A chunk of kChunkBytes aligned to its size, or null when there is no
+// memory; `zeroed` tells whether it is still all zeros.
+Chunk* TakeChunk(bool& zeroed);
+// Keeps the chunk for reuse; once none of its region's chunks is in use,
+// the system may reclaim the region's pages.
 void GiveBackChunk(Chunk* chunk);
 
 }  // namespace heapkeep

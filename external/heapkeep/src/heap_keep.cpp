@@ -24,7 +24,8 @@ int g_failAllocations = 0;
 
 // Starts a new chunk for the handler; false when there is no memory.
 bool StartChunk(Handler& handler) {
-  Chunk* chunk = TakeChunk();
+  bool zeroed = false;
+  Chunk* chunk = TakeChunk(zeroed);
   if (chunk == nullptr) return false;
   try {
     handler.chunks.insert(std::lower_bound(handler.chunks.begin(), handler.chunks.end(), chunk), chunk);
@@ -33,7 +34,7 @@ bool StartChunk(Handler& handler) {
     return false;
   }
   // Zeroed once, so that the blocks carved from it need no clearing.
-  std::memset(chunk, 0, kChunkBytes);
+  if (!zeroed) std::memset(chunk, 0, kChunkBytes);
   chunk->used = FirstBlockOf(chunk);
   handler.current = chunk;
   return true;

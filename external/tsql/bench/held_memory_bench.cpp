@@ -1,14 +1,15 @@
-// Parse memory per leaf as the process holds it: the C library's allocated
-// bytes (arena and mapped blocks) before and after the parses, which are
-// kept, beside what the memory handlers count (the sum of the sizes asked
-// for). One object of 100,000 lines with fresh names on every line, one of
+// Parse memory per leaf as the process holds it: its resident bytes
+// before and after the parses, which are kept (the memory handlers map
+// their chunks themselves, where the C library's counts do not see them),
+// beside what the memory handlers count (the sum of the sizes asked for).
+// One object of 100,000 lines with fresh names on every line, one of
 // 100,000 lines of the corpus's statements, and 2,000 small objects kept at
-// once.
-// Each measure runs in a child process that has parsed nothing before, so
-// that no memory kept from an earlier parse is reused unseen.
+// once. Each measure runs in a child process that has parsed nothing
+// before, so that no memory kept from an earlier parse is reused unseen.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,24 @@ struct PerLeaf {
   double counted = 0;
 };
 
-size_t Allocated() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+// The process's resident bytes; 0 when they cannot be read.
+size_t Resident() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long size = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+  std::fclose(statm);
+  return read ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 // Parses every text and keeps the results until all are measured.
 PerLeaf Measure(const std::vector<std::string>& texts) {
   const int32_t tree = TreeWalkDLL_GetTsqlTreeId();
   std::vector<TSQLinfo> parses(texts.size());
-  const size_t before = Allocated();
+  const size_t before = Resident();
   for (size_t i = 0; i < texts.size(); ++i)
     if (!tsqlbench::ParseObject(texts[i], parses[i])) return {};
-  const size_t after = Allocated();
+  const size_t after = Resident();
   double leaves = 0, counted = 0;
   for (TSQLinfo& info : parses) {
     for (const TSQL_ELT* leaf = info.LeafList; leaf != nullptr; leaf = leaf->next) ++leaves;
