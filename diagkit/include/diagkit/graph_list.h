@@ -137,10 +137,11 @@ class DIAGKIT_EXPORT CGraphList : public CObject {
   HBITMAP GetBitmapHandle(CGraphContext* context);
   // Records the same picture into a metafile described in `picture`; 1 when made.
   int GetMetafileDesc(CGraphContext* context, METAFILEPICT* picture);
-  // The hit tests read the objects' rectangles from a list the diagram keeps.
-  // Called when an object moved, changed its size or shape, or joined or
-  // left the diagram (the library's setters and operations do), it makes
-  // them read the objects again.
+  // The hit tests read the objects' rectangles from a list the diagram keeps
+  // and ask an object for its hit code only within 40 units of its including
+  // rectangle. Called when an object moved, changed its size or shape, or
+  // joined or left the diagram (the library's setters and operations do), it
+  // makes them read the objects again.
   void NoteGeometryChange() { ++m_nGeometryChanges; }
 
   // The object a click at p designates: a handle hit, else the topmost
