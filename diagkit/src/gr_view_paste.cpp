@@ -9,8 +9,11 @@ void CGrBaseView::OnEditPaste() {
   CGraphList* list = m_GraphContext.m_pGraphList;
   CGrBaseDoc* document = GetDocument();
   if (!list || !document) return;
+  // A paste that inserts or changes anything leaves its undo group.
+  const void* lastRecord = list->m_UndoList.IsEmpty() ? nullptr : list->m_UndoList.GetTail();
   list->PasteObjects(&m_GraphContext);
-  document->SetModifiedFlag(TRUE);
+  if ((list->m_UndoList.IsEmpty() ? nullptr : list->m_UndoList.GetTail()) != lastRecord)
+    document->SetModifiedFlag(TRUE);
   document->UpdateAllViews(this, 0, nullptr);
 }
 

@@ -15,20 +15,24 @@ void SetUndoText(CCmdUI* ui, const char* text, int available, const char* accele
 
 }  // namespace
 
-void CGrBaseView::Replay(void (CGraphList::*replay)(CGraphContext*)) {
+void CGrBaseView::Replay(void (CGraphList::*replay)(CGraphContext*), int groups) {
   CGraphList* list = m_GraphContext.m_pGraphList;
   CGrBaseDoc* document = GetDocument();
   if (!list || !document) return;
   BeginWaitCursor();
   (list->*replay)(&m_GraphContext);
   EndWaitCursor();
-  document->SetModifiedFlag(TRUE);
+  if (groups > 0) document->SetModifiedFlag(TRUE);
   document->UpdateAllViews(nullptr, 0, nullptr);
 }
 
-void CGrBaseView::OnEditUndo() { Replay(&CGraphList::UndoOperation); }
+void CGrBaseView::OnEditUndo() {
+  if (CGraphList* list = m_GraphContext.m_pGraphList) Replay(&CGraphList::UndoOperation, list->m_nUndoGroups);
+}
 
-void CGrBaseView::OnEditRedo() { Replay(&CGraphList::RedoOperation); }
+void CGrBaseView::OnEditRedo() {
+  if (CGraphList* list = m_GraphContext.m_pGraphList) Replay(&CGraphList::RedoOperation, list->m_nRedoMarker);
+}
 
 void CGrBaseView::OnUpdateUndo(CCmdUI* ui) {
   CGraphList* list = m_GraphContext.m_pGraphList;

@@ -42,5 +42,18 @@ TEST_F(ViewPasteTest, ACopyPastedInAnotherDocumentGivesTheSameRecords) {
   EXPECT_STREQ(text, "Undo paste");
 }
 
+TEST_F(ViewPasteTest, APasteOfNothingLeavesTheDocumentUnmodified) {
+  HostDiagramView* view = OpenDiagram();
+  ASSERT_NE(view, nullptr);
+  view->GetDocument()->SetModifiedFlag(FALSE);
+  view->SendMessage(WM_COMMAND, kEditPaste, 0);
+  EXPECT_FALSE(view->GetDocument()->IsModified());
+  EXPECT_TRUE(DiagramOf(view).m_ObjectList.IsEmpty());
+  // Nor does an undo or redo with nothing to replay.
+  view->SendMessage(WM_COMMAND, 57643, 0);
+  view->SendMessage(WM_COMMAND, 57644, 0);
+  EXPECT_FALSE(view->GetDocument()->IsModified());
+}
+
 }  // namespace
 }  // namespace diagkit_test

@@ -156,6 +156,7 @@ class DIAGKIT_EXPORT CGrBaseView : public CView {
   void RightButton(UINT message, UINT keys, CPoint point);
   // Deletes the selection and repaints the other views.
   void DeleteSelection();
-  // Replays an undo or redo group and repaints every view.
-  void Replay(void (CGraphList::*replay)(CGraphContext*));
+  // Replays an undo or redo group and repaints every view; the document
+  // is modified when the list held `groups` > 0.
+  void Replay(void (CGraphList::*replay)(CGraphContext*), int groups);
 };
