@@ -1,6 +1,6 @@
 // The state of one undo or redo replay of a diagram: the direction, the
-// places objects had when it began, and the objects it touched, numbered
-// again or created.
+// place and identity it knows each object by, and the objects it touched,
+// numbered again, created or deleted.
 #pragma once
 
 #include <diagkit/graph_list.h>
@@ -45,7 +45,8 @@ struct DIAGKIT_NO_EXPORT CGraphList::UndoReplay {
   void ReplayProperties(COperation* record);
   // Appends a record of the object to the other list.
   void Record(CBaseGraph* object, unsigned kind, int comments);
-  // The first object with the record's identity, or null.
+  // The object the record names: the one this replay's deletions renumbered
+  // from that identity (null when they deleted it), else the first with it.
   CBaseGraph* Find(const COperation* record);
   // Deletes the object with what depends on it, recording under `kind` unless 0.
   void Delete(CBaseGraph* object, unsigned kind);

@@ -77,6 +77,22 @@ TEST_F(UndoReplayTest, UndoOfADeletedBoxCreatesItBeforeItsLinksAndRedoDeletesAga
   (void)c;
 }
 
+TEST_F(UndoReplayTest, ReplaysWithoutAViewPutObjectsBack) {
+  CBaseGraph* a = AddTwoInstances().a;
+  const auto before = Records();
+  SelectOnly({a});
+  list->RegisterOperation(&context, kOperationDelete);
+  DeleteObject(a);
+  const auto after = Records();
+  context.m_SelectList.RemoveAll();
+  context.m_MovingList.RemoveAll();
+
+  list->UndoOperation(nullptr);
+  EXPECT_EQ(Records(), before);
+  list->RedoOperation(nullptr);
+  EXPECT_EQ(Records(), after);
+}
+
 TEST_F(UndoReplayTest, UndoOfADuplicateDeletionRenumbersTheOthers) {
   const struct {
     const char* name;
