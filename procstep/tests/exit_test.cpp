@@ -236,6 +236,15 @@ TEST_F(ExitTest, TheServersRulesGiveRemarks) {
   }
 }
 
+TEST_F(ExitTest, AnOutputParameterWithoutValueLeavesTheCallersVariable) {
+  Call("exec q @o = @v output");
+  ASSERT_EQ(QVdbg_SetSymbolValue(child_, "@o", nullptr), 1);
+  char* cleanup = nullptr;
+  EXPECT_EQ(Exit(child_, &cleanup), 1);
+  EXPECT_EQ(Value(parent_, "@v"), "1");
+  EXPECT_TRUE(TakeLines().empty());
+}
+
 TEST_F(ExitTest, TheTestSwitchTakesAMissingStatusAsZero) {
   Call("exec @s = q @o = @v output");
   child_->ReturnReceived = 0;
