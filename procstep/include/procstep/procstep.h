@@ -245,9 +245,9 @@ enum : uint32_t { QVDBG_INTERFACE_SP_SIZE = 65536 + 512, QVDBG_FAKE_TR_SIZE = 65
 // "QVdbg_TR#number" that stands in for the trigger the record's INSERT,
 // UPDATE or DELETE fires, its work tables numbered `tablesNumber`; *before
 // and *after receive the code that creates and drops those tables. 1, or 0
-// with the buffer empty and both null. The trigger's own ROLLBACK is
-// stepped as "ROLLBACK TRAN qvdbg_trigger_start_savepoint": the host saves
-// that savepoint before it runs the statement that fires the trigger.
+// with the buffer empty and both null. A ROLLBACK of the stepped trigger
+// is sent as "ROLLBACK TRAN qvdbg_trigger_start_savepoint", a savepoint
+// that the host creates.
 PROCSTEP_EXPORT int32_t QVdbg_GetFakeTRtext(sQVDBG* record, int32_t number, int32_t tablesNumber,
                                             char* buffer, char** before, char** after);
 
