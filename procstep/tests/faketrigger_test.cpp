@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "catalogue_fixture.h"
-#include "tree_fixture.h"
+#include "started_fixture.h"
 
 namespace procstep::testing {
 namespace {
 
-class FakeTriggerTest : public TreeTest {
+class FakeTriggerTest : public StartedTest {
  protected:
   void SetUp() override {
-    TreeTest::SetUp();
+    StartedTest::SetUp();
     buffer_.assign(QVDBG_FAKE_TR_SIZE, '?');
   }
   void TearDown() override {
     QVdbg_Get_TA_ColumnsAndTypes(nullptr, 0, nullptr, nullptr, nullptr);
-    TreeTest::TearDown();
+    StartedTest::TearDown();
   }
   // A record stepped onto its first statement, the UPDATE of dbo.stock
   // whose trigger t_u monitors updates.
@@ -88,7 +88,7 @@ TEST_F(FakeTriggerTest, TheStockTableGivesTheTriggerItsCopiesAndFlags) {
   EXPECT_TRUE(TakeLines().empty());
 
   // The fired trigger's results map the keys back to the columns.
-  sQVDBG* trigger = Init("create trigger t_u on stock for update as\nif update(qty) print 'q'\n", 2, 'T',
+  sQVDBG* trigger = Init("create trigger t_u on stock for update as\nif update(qty) and update(note) print 'q'\n", 2, 'T',
                          record, "db.dbo.t_u");
   ASSERT_NE(trigger, nullptr);
   EXPECT_EQ(QVdbg_SetResultValue(trigger, ("U(" + k1 + ")").c_str(), "1"), 1);
@@ -99,6 +99,18 @@ TEST_F(FakeTriggerTest, TheStockTableGivesTheTriggerItsCopiesAndFlags) {
   ASSERT_NE(note, nullptr);
   EXPECT_NE(qty->data, nullptr);
   EXPECT_EQ(note->data, nullptr);
+
+  // The started trigger answers its IF UPDATE from the flags.
+  ASSERT_EQ(Start(trigger), 1);
+  int32_t signature = 0, instruction = 0, l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  ASSERT_EQ(QVdbg_GetNextStepPoints(trigger, &signature, &instruction, &l1, &c1, &l2, &c2), 1);
+  char* before = nullptr;
+  char* after = nullptr;
+  const char* batch = QVdbg_GetNextStepText(trigger, nullptr, &before, &after, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(batch, nullptr);
+  EXPECT_NE(std::string(batch).find("(0=0)"), std::string::npos) << batch;
+  EXPECT_NE(std::string(batch).find("(1=0)"), std::string::npos) << batch;
 }
 
 TEST_F(FakeTriggerTest, TimestampsAndOperationsTakeTheirForms) {
