@@ -172,6 +172,23 @@ TEST_F(ViewShellTest, ASystemKeyCancelsALinkBeingDrawn) {
   diagram.m_pHilitedObject = nullptr;
 }
 
+TEST_F(ViewShellTest, ANewSizeRecomputesTheScrollRanges) {
+  HostDiagramView* view = OpenDiagram();
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  auto rangeAt = [&](int cx, int cy) {
+    frame->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    Drain();
+    int minimum = 0, maximum = 0;
+    GetScrollRange(view->GetSafeHwnd(), SB_HORZ, &minimum, &maximum);
+    return maximum - minimum;
+  };
+  const int wide = rangeAt(700, 400), narrow = rangeAt(300, 400);
+  // A narrower window leaves more of the diagram to scroll to.
+  EXPECT_GT(narrow, wide);
+  EXPECT_EQ(rangeAt(700, 400), wide);
+}
+
 TEST_F(ViewShellTest, NcCalcSizeKeepsThePictureAwayFromTheScrollBars) {
   HostDiagramView* view = OpenDiagram();
   ASSERT_NE(view, nullptr);
