@@ -1,9 +1,9 @@
 // Undo and redo of random editing sequences: on a diagram of boxes, a
-// text, links, a right-angled link and labels (one on a link),
-// seeded random sequences of creations, moves, resizes, deletions, cuts,
-// pastes, duplications, grid changes and alignments; undoing every group
-// gives back exactly the records (in list order) of each
-// earlier state, and redoing every group those of the later ones.
+// text, links, a right-angled link and labels (one on a link), seeded
+// random sequences of creations, moves, resizes, deletions, cuts, pastes,
+// duplications, grid changes and alignments, some past the 50-group limit;
+// undoing every group kept gives back exactly the records (in list order)
+// of each earlier state, and redoing every group those of the later ones.
 #include <diagkit/base_app.h>
 #include <diagkit/operation.h>
 #include <win/clipboard.h>
@@ -47,6 +47,22 @@ class UndoPropertyTest : public UndoTest {
         "first\xAD"
         "second\xAD";
     a->SetCommentString(-1, comment);
+  }
+
+  // The number of groups opened since the newest group head seen, which
+  // becomes the newest one now.
+  int NewGroups(COperation*& newestHead) {
+    int count = 0;
+    COperation* newest = nullptr;
+    for (POSITION pos = list->m_UndoList.GetTailPosition(); pos;) {
+      auto* record = static_cast<COperation*>(list->m_UndoList.GetPrev(pos));
+      if (record->m_nKind != kOperationGroupHead) continue;
+      if (record == newestHead) break;
+      if (!newest) newest = record;
+      ++count;
+    }
+    if (newest) newestHead = newest;
+    return count;
   }
 
   int Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -154,6 +170,8 @@ class UndoPropertyTest : public UndoTest {
 };
 
 TEST_F(UndoPropertyTest, UndoingEveryGroupAndRedoingItGivesBackEachState) {
+  // Shorter sequences, and longer ones whose oldest groups were dropped.
+  int dropping = 0;
   for (unsigned seed = 1; seed <= 30; ++seed) {
     list->FreeUndoList();
     list->m_nGridStep = 0;
@@ -163,11 +181,15 @@ TEST_F(UndoPropertyTest, UndoingEveryGroupAndRedoingItGivesBackEachState) {
       DeleteObject(static_cast<CBaseGraph*>(list->m_ObjectList.GetTail()));
     BuildFixture();
     random_.seed(seed);
+    const int groupsWanted = seed % 3 == 0 ? 70 : 40;
 
-    // The state after each operation, by the number of groups it left.
+    // The state after each group, by the number of groups made so far (an
+    // operation that makes two leaves the first one's state unknown).
     std::map<int, std::vector<std::string>> states{{0, State()}};
+    int made = 0;
+    COperation* newestHead = nullptr;
     std::string done;
-    while (list->m_nUndoGroups < 40 && done.size() < 60) {
+    while (made < groupsWanted && done.size() < 100) {
       const int op = Random(0, 9);
       done += static_cast<char>('0' + op);
       switch (op) {
@@ -202,28 +224,34 @@ TEST_F(UndoPropertyTest, UndoingEveryGroupAndRedoingItGivesBackEachState) {
           Paste();
           break;
       }
-      states[list->m_nUndoGroups] = State();
+      made += NewGroups(newestHead);
+      states[made] = State();
     }
-    const int groups = list->m_nUndoGroups;
     SCOPED_TRACE("seed " + std::to_string(seed) + ", operations " + done);
+    const int kept = list->m_nUndoGroups;
+    // (An operation that records nothing past the limit still drops the oldest group.)
+    ASSERT_LE(kept, std::min(made, kMaxUndoGroups));
+    if (made > kMaxUndoGroups) ++dropping;
 
-    for (int left = groups - 1; left >= 0; --left) {
+    for (int undone = 1; undone <= kept; ++undone) {
       list->UndoOperation(&context);
-      ASSERT_EQ(list->m_nUndoGroups, left);
-      if (states.count(left)) {
-        ASSERT_EQ(State(), states[left]) << "after undoing down to " << left << " groups";
+      ASSERT_EQ(list->m_nUndoGroups, kept - undone);
+      if (states.count(made - undone)) {
+        ASSERT_EQ(State(), states[made - undone]) << "after undoing " << undone << " groups";
       }
     }
-    for (int made = 1; made <= groups; ++made) {
+    for (int redone = 1; redone <= kept; ++redone) {
       list->RedoOperation(&context);
-      ASSERT_EQ(list->m_nUndoGroups, made);
-      if (states.count(made)) {
-        ASSERT_EQ(State(), states[made]) << "after redoing up to " << made << " groups";
+      ASSERT_EQ(list->m_nUndoGroups, redone);
+      const int at = made - kept + redone;
+      if (states.count(at)) {
+        ASSERT_EQ(State(), states[at]) << "after redoing " << redone << " groups";
       }
     }
   }
   EXPECT_GT(std::count(doc->created.begin(), doc->created.end(), 0u), 20)
       << "boxes drawn with the object tool";
+  EXPECT_GE(dropping, 5) << "sequences past the 50-group limit";
 }
 
 }  // namespace
