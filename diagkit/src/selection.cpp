@@ -5,6 +5,7 @@
 #include <win/user.h>
 
 #include "link_route.h"
+#include "view_dc.h"
 
 namespace {
 
@@ -60,10 +61,25 @@ void CGraphList::FreeSelectList(CGraphContext* context, CDC* dc) {
 void CGraphList::SelectAllObjects(CGraphContext* context) {
   if (!context) return;
   DoHideCaret(context);
+  // Handles already shown stay; those of objects newly selected are drawn,
+  // those of links and attached objects that leave the selection removed.
+  CPtrList before(10);
+  before.AddTail(&context->m_SelectList);
   context->m_SelectList.RemoveAll();
-  for (POSITION pos = m_ObjectList.GetHeadPosition(); pos;) {
-    CBaseGraph* object = At(m_ObjectList, pos);
-    if (!IsDependant(object)) context->m_SelectList.AddTail(object);
+  {
+    diagkit::ViewDC view(context);
+    for (POSITION pos = m_ObjectList.GetHeadPosition(); pos;) {
+      CBaseGraph* object = At(m_ObjectList, pos);
+      if (IsDependant(object)) continue;
+      if (before.Find(object))
+        context->m_SelectList.AddTail(object);
+      else
+        SelectGraphObject(context, &view.dc, object, 2);
+    }
+    for (POSITION pos = before.GetHeadPosition(); pos;) {
+      CBaseGraph* object = At(before, pos);
+      if (IsDependant(object)) object->DrawSelection(context, &view.dc);
+    }
   }
   BuildListOfObjectsToMove(context);
   DoShowCaret(context);

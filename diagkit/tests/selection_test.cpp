@@ -112,6 +112,25 @@ TEST_F(SelectionTest, SelectAllTakesBoxesAndMovesTheirDependants) {
   EXPECT_EQ(r, (RECT{0, 0, 0, 0}));
 }
 
+TEST_F(SelectionTest, SelectAllShowsTheHandlesOfEveryBoxOnce) {
+  const std::vector<COLORREF> blank = Pixels();
+  {
+    WindowDC window(this->window, context.m_nZoom);
+    list->SelectGraphObject(&context, &window.dc, a, 2);
+    list->SelectGraphObject(&context, &window.dc, link, 2);
+  }
+  list->SelectAllObjects(&context);
+  EXPECT_EQ(Objects(context.m_SelectList), (std::vector<CBaseGraph*>{a, b}));
+  EXPECT_NE(Pixels(), blank);
+  // Each box's handles are shown once and the link's are gone: taking the
+  // selection's handles off leaves the window as it was.
+  {
+    WindowDC window(this->window, context.m_nZoom);
+    list->FreeSelectList(&context, &window.dc);
+  }
+  EXPECT_EQ(Pixels(), blank);
+}
+
 TEST_F(SelectionTest, CaretOwnerIsTheOneSelectedObjectWhileItExists) {
   CaretBox* caret = Add(new CaretBox(list));
   context.m_SelectList.AddTail(caret);
