@@ -92,34 +92,9 @@ inline std::vector<POINT> Route(CBaseGraph* link) {
   return route;
 }
 
-// A diagram with one view context over a visible headless window of 400 x 300
-// pixels at 96 dpi. Helpers add objects to the diagram.
-class DiagramTest : public ::testing::Test {
+// Helpers that add objects to the diagram `list`.
+class DiagramObjects {
  protected:
-  void SetUp() override {
-    win::SetScreenFormat(0, 0, 0, 96);
-    startObjects = win::LiveGdiObjects();
-    InitGraphics();
-    list = new CGraphList;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.hInstance = reinterpret_cast<HINSTANCE>(0x7400);
-    wc.lpszClassName = "DiagramHost";
-    RegisterClass(&wc);
-    window = CreateWindow("DiagramHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
-                          wc.hInstance, nullptr);
-    context.InitGraphContext(window, list);
-  }
-  void TearDown() override {
-    win::ReleaseAllKeysForTesting();
-    context.m_SelectList.RemoveAll();
-    context.m_MovingList.RemoveAll();
-    delete list;
-    DestroyWindow(window);
-    FreeAllGDIObjects();
-    EXPECT_EQ(win::LiveGdiObjects(), startObjects + keptObjects);
-  }
-
   template <class T>
   T* Add(T* object) {
     object->AddToGraphList();
@@ -148,6 +123,38 @@ class DiagramTest : public ::testing::Test {
     label->AttachToOneObject(owner);
     return label;
   }
+
+  CGraphList* list = nullptr;
+};
+
+// A diagram with one view context over a visible headless window of 400 x 300
+// pixels at 96 dpi. Helpers add objects to the diagram.
+class DiagramTest : public ::testing::Test, protected DiagramObjects {
+ protected:
+  void SetUp() override {
+    win::SetScreenFormat(0, 0, 0, 96);
+    startObjects = win::LiveGdiObjects();
+    InitGraphics();
+    list = new CGraphList;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = reinterpret_cast<HINSTANCE>(0x7400);
+    wc.lpszClassName = "DiagramHost";
+    RegisterClass(&wc);
+    window = CreateWindow("DiagramHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                          wc.hInstance, nullptr);
+    context.InitGraphContext(window, list);
+  }
+  void TearDown() override {
+    win::ReleaseAllKeysForTesting();
+    context.m_SelectList.RemoveAll();
+    context.m_MovingList.RemoveAll();
+    delete list;
+    DestroyWindow(window);
+    FreeAllGDIObjects();
+    EXPECT_EQ(win::LiveGdiObjects(), startObjects + keptObjects);
+  }
+
   bool Contains(CBaseGraph* object) { return list->m_ObjectList.Find(object) != nullptr; }
 
   // The window's pixels, row by row.
@@ -169,7 +176,6 @@ class DiagramTest : public ::testing::Test {
   size_t startObjects = 0;
   // Drawing objects a test leaves for the life of the process.
   size_t keptObjects = 0;
-  CGraphList* list = nullptr;
   HWND window = nullptr;
   CGraphContext context;
 };

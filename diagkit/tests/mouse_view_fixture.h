@@ -90,7 +90,7 @@ class MouseView : public CWnd {
   std::vector<int> paintDragStates;
 };
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public ::testing::Test, protected DiagramObjects {
  protected:
   void SetUp() override {
     win::SetScreenFormat(0, 0, 0, 254);
@@ -137,29 +137,6 @@ class MouseTest : public ::testing::Test {
     return Release(path.back(), keys);
   }
 
-  template <class T>
-  T* Add(T* object) {
-    object->AddToGraphList();
-    return object;
-  }
-  TestBox* AddBox(int x, int y, int cx, int cy) {
-    auto* box = Add(new TestBox(list));
-    box->SetPosition(POINT{x, y});
-    box->SetSize(POINT{cx, cy});
-    return box;
-  }
-  TestLink* AddLink(CBaseGraph* first, CBaseGraph* second) {
-    auto* link = Add(new TestLink(list));
-    link->AttachToTwoObjects(first, second);
-    return link;
-  }
-  TestLabel* AddLabel(CBaseGraph* owner, int x, int y, int cx, int cy) {
-    auto* label = Add(new TestLabel(list));
-    label->SetPosition(POINT{x, y});
-    label->SetSize(POINT{cx, cy});
-    label->AttachToOneObject(owner);
-    return label;
-  }
   std::vector<CBaseGraph*> Selected() {
     std::vector<CBaseGraph*> objects;
     for (POSITION pos = context->m_SelectList.GetHeadPosition(); pos;)
@@ -184,7 +161,6 @@ class MouseTest : public ::testing::Test {
   }
 
   MouseDocument doc;
-  CGraphList* list = nullptr;
   MouseView view;
   CGraphContext* context = nullptr;
 };
