@@ -446,7 +446,7 @@ std::vector<std::string> InOrder(sQVDBG* record, std::set<std::string> wanted) {
   return names;
 }
 
-// The value-returning SELECT of Part 5.122 for int and varchar symbols
+// The SELECT that hands a step's int and varchar symbols back
 // (converted to varchar(255), length -1).
 std::string Selected(const std::vector<std::string>& names, bool continued = false) {
   std::string text;
