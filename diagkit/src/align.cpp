@@ -82,9 +82,9 @@ void Reanchor(CGraphContext* context) {
       auto* link = dynamic_cast<CRelativeGraph*>(object);
       if (!link) continue;
       if (link->m_pFirstObject && link->m_pFirstObject->IsRelativeObject())
-        link->SetPosition(link->m_FirstPos.GetPosition());
+        link->m_FirstPos.SetPosition(link->m_FirstPos.GetPosition());
       if (link->m_pSecondObject && link->m_pSecondObject->IsRelativeObject())
-        link->SetPosition(link->m_SecondPos.GetPosition());
+        link->m_SecondPos.SetPosition(link->m_SecondPos.GetPosition());
     } else if (object->IsAttachedObject() && object->m_pOwner) {
       const POINT at = object->GetPosition(), size = object->GetSize();
       auto* attached = dynamic_cast<CAttachedGraph*>(object);

@@ -1,9 +1,10 @@
 // Undo and redo of random editing sequences: on a diagram of boxes, a
-// text, links, a right-angled link and labels (one on a link), seeded
-// random sequences of creations, moves, resizes, deletions, cuts, pastes,
-// duplications, grid changes and alignments, some past the 50-group limit;
-// undoing every group kept gives back exactly the records (in list order)
-// of each earlier state, and redoing every group those of the later ones.
+// text, links (one ending on a link), a right-angled link and labels (one
+// on a link), seeded random sequences of creations, moves, resizes,
+// deletions, cuts, pastes, duplications, grid changes and alignments, some
+// past the 50-group limit; undoing every group kept gives back exactly the
+// records (in list order) of each earlier state, and redoing every group
+// those of the later ones.
 #include <diagkit/base_app.h>
 #include <diagkit/operation.h>
 #include <win/clipboard.h>
@@ -38,6 +39,7 @@ class UndoPropertyTest : public UndoTest {
     ab->m_nBreakPoints = 1;
     ab->BreakPoint(1) = POINT{700, -300};
     AddLink(c, d);
+    AddLink(ab, c);
     auto* square = AddSquareLink(b, d);
     char route[] = "2,1700,100,1700,1500";
     square->SetSelectPointList(route);
