@@ -297,6 +297,21 @@ void CGraphList::PasteObjects(CGraphContext* context) {
       m_nNextObjectID = object->GetObjectID() + 1;
   }
 
+  // A link or attached object hanging only on objects of the diagram is
+  // selected too: no pasted object takes it along when the paste is undone.
+  auto isPasted = [&](CBaseGraph* object) {
+    return object &&
+           std::any_of(pasted.begin(), pasted.end(), [&](const Pasted& p) { return p.object == object; });
+  };
+  for (Pasted& p : pasted) {
+    CBaseGraph* object = p.object;
+    if (!object) continue;
+    const bool alone = object->IsRelativeObject()
+                           ? !isPasted(object->m_pFirstObject) && !isPasted(object->m_pSecondObject)
+                           : object->IsAttachedObject() && !isPasted(object->m_pOwner);
+    if (alone) context->m_SelectList.AddTail(object);
+  }
+
   context->m_RefreshRect = area;
   m_pDocument->EndPaste(context);
   BuildListOfObjectsToMove(context);
