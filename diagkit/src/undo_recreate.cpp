@@ -125,8 +125,9 @@ void CGraphList::UndoReplay::Delete(CBaseGraph* object, unsigned kind) {
     if (!present.count(other)) {
       moved_[identity(other, order)] = nullptr;
       known.erase(other);
+      auto* gone = other;  // a structured binding that older compilers cannot capture
       created_.erase(
-          std::remove_if(created_.begin(), created_.end(), [&](auto& c) { return c.first == other; }),
+          std::remove_if(created_.begin(), created_.end(), [gone](auto& c) { return c.first == gone; }),
           created_.end());
       diagkit::RemoveAllOf(restored_, other);
     } else if (other->GetObjectOrder() != order) {
