@@ -49,14 +49,6 @@ win::DialogTemplate CreateDbTemplate() {
   return page;
 }
 
-void RegisterCreateDbTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {CreateDbTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 const std::string& ApplicationTitle() {
   static const std::string title = ProgramString(kApplicationTitleString);
   return title;
@@ -64,7 +56,9 @@ const std::string& ApplicationTitle() {
 
 }  // namespace
 
-CCreateDbDlg::CCreateDbDlg(CWnd* parent) : CDialog(kCreateDbDialog, parent) { RegisterCreateDbTemplate(); }
+CCreateDbDlg::CCreateDbDlg(CWnd* parent) : CDialog(kCreateDbDialog, parent) {
+  RegisterPageTemplate<CreateDbTemplate>();
+}
 
 DatabaseCreation CCreateDbDlg::Chosen() const {
   const bool bookshop = ::IsDlgButtonChecked(m_hWnd, kBookshopRadio) == BST_CHECKED;

@@ -52,18 +52,10 @@ win::DialogTemplate CreateDbsTemplate() {
   return page;
 }
 
-void RegisterCreateDbsTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {CreateDbsTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 CCreateDbsDlg::CCreateDbsDlg(CWnd* parent) : CDialog(kCreateDbsDialog, parent) {
-  RegisterCreateDbsTemplate();
+  RegisterPageTemplate<CreateDbsTemplate>();
 }
 
 DatabaseCreation CCreateDbsDlg::Repository() const {

@@ -61,14 +61,6 @@ win::DialogTemplate DiagnosticsTemplate() {
   return page;
 }
 
-void RegisterDiagnosticsTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {DiagnosticsTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 // Shows `info`'s fields in the page's five fields, each when present.
 void ShowFields(HWND page, const CLibFileInfo& info, int size, int version, int description, int date) {
   if (info.size() != 0) ::SetDlgItemText(page, size, std::to_string(info.size()).c_str());
@@ -85,7 +77,7 @@ std::string NetworkLibraryPath(const std::string& configuration, const std::stri
 }
 
 CDiagnosticsDlg::CDiagnosticsDlg(CWnd* parent) : CDialog(kDiagnosticsDialog, parent) {
-  RegisterDiagnosticsTemplate();
+  RegisterPageTemplate<DiagnosticsTemplate>();
 }
 
 BOOL CDiagnosticsDlg::OnInitDialog() {

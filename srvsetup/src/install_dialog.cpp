@@ -52,20 +52,12 @@ void Enable(HWND page, int id, bool enabled) {
 
 }  // namespace
 
-void RegisterInstallTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {InstallTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 CInstallDlg* RunningInstallPage() { return RunningPage(); }
 
 BOOL CInstallDlg::DataFileExists(const char* name) { return !FindDataFile(name).empty(); }
 
 CInstallDlg::CInstallDlg(CWnd* parent, int mode) : CDialog(kInstallDialog, parent), mode_(mode) {
-  RegisterInstallTemplate();
+  RegisterPageTemplate<InstallTemplate>();
   if (const CServerConnection* current = TheSession().current) {
     kind_ = current->serverKind();
     connection_ = current->mainHandle();

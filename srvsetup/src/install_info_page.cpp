@@ -26,20 +26,12 @@ win::DialogTemplate InstallInfoTemplate() {
   return page;
 }
 
-void RegisterInstallInfoTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {InstallInfoTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 CInstallInfoDlg::CInstallInfoDlg(CWnd* parent, const CString& upper, const CString& lower)
     : CDialog(kInstallInfoDialog, parent), upper_(upper), lower_(lower) {
   RegisterLibCheckResources();
-  RegisterInstallInfoTemplate();
+  RegisterPageTemplate<InstallInfoTemplate>();
   picture_ = LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(kInstallInfoPicture));
 }
 

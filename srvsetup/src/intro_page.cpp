@@ -37,14 +37,6 @@ win::DialogTemplate IntroTemplate() {
   return page;
 }
 
-void RegisterIntroTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {IntroTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 void DrawLogo(HDC dc, int width, int height) {
@@ -80,7 +72,7 @@ LRESULT CLogoButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 CIntroDlg::CIntroDlg(CWnd* parent, bool firstWelcome)
     : CDialog(kIntroDialog, parent), firstWelcome_(firstWelcome) {
   RegisterProgramResources();
-  RegisterIntroTemplate();
+  RegisterPageTemplate<IntroTemplate>();
 }
 
 BOOL CIntroDlg::OnInitDialog() {

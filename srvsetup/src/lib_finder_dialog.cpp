@@ -51,14 +51,6 @@ win::DialogTemplate LibFinderTemplate() {
   return page;
 }
 
-void RegisterLibFinderTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {LibFinderTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 std::string ItemText(HWND dialog, int id, int size) {
   std::string text(static_cast<size_t>(size) + 1, '\0');
   text.resize(static_cast<size_t>(::GetDlgItemText(dialog, id, text.data(), size + 1)));
@@ -69,7 +61,7 @@ std::string ItemText(HWND dialog, int id, int size) {
 
 CLibFinderDlg::CLibFinderDlg(const KnownLibTable& table, CWnd* parent)
     : CDialog(kLibFinderDialog, parent), table_(table) {
-  RegisterLibFinderTemplate();
+  RegisterPageTemplate<LibFinderTemplate>();
 }
 
 BOOL CLibFinderDlg::OnInitDialog() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <win/dialogs.h>
+#include <win/kernel.h>
 #include <win/types.h>
 
 #include <initializer_list>
@@ -25,5 +26,15 @@ void PaintPagePicture(HWND page, HBITMAP picture, int x, int y);
 void AddPageButtons(win::DialogTemplate& page, int y, int backId = IDCANCEL);
 // Deletes the two fonts.
 void DeletePageFonts();
+
+// Registers the dialog template that `Make` builds with the program, once.
+template <win::DialogTemplate (*Make)()>
+void RegisterPageTemplate() {
+  static const bool registered = [] {
+    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {Make()});
+    return true;
+  }();
+  (void)registered;
+}
 
 }  // namespace srvsetup

@@ -33,18 +33,10 @@ win::DialogTemplate TroubleshootTemplate() {
   return page;
 }
 
-void RegisterTroubleshootTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {TroubleshootTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 CTroubleshootDlg::CTroubleshootDlg(CWnd* parent) : CDialog(kTroubleshootDialog, parent) {
-  RegisterTroubleshootTemplate();
+  RegisterPageTemplate<TroubleshootTemplate>();
 }
 
 BOOL CTroubleshootDlg::OnInitDialog() {

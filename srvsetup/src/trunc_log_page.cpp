@@ -36,14 +36,6 @@ win::DialogTemplate TruncLogTemplate() {
   return page;
 }
 
-void RegisterTruncLogTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {TruncLogTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 }  // namespace
 
 CString TruncLogOnQuery(const char* database) {
@@ -52,7 +44,9 @@ CString TruncLogOnQuery(const char* database) {
   return query;
 }
 
-CTruncLogDlg::CTruncLogDlg(CWnd* parent) : CDialog(kTruncLogDialog, parent) { RegisterTruncLogTemplate(); }
+CTruncLogDlg::CTruncLogDlg(CWnd* parent) : CDialog(kTruncLogDialog, parent) {
+  RegisterPageTemplate<TruncLogTemplate>();
+}
 
 BOOL CTruncLogDlg::OnInitDialog() {
   CDialog::OnInitDialog();

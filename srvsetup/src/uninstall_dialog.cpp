@@ -81,14 +81,6 @@ bool ProcedureInSystemDatabase(DBPROCESS* connection, int kind, const char* name
 
 }  // namespace
 
-void RegisterUninstallTemplate() {
-  static const bool registered = [] {
-    win::RegisterDialogTemplates(GetModuleHandle(nullptr), {UninstallTemplate()});
-    return true;
-  }();
-  (void)registered;
-}
-
 void RunDropSetFile(const char* file) {
   if (FindDataFile(file).empty()) {
     char text[300];
@@ -113,7 +105,7 @@ void ParseDropSet(std::string_view text) {
 }
 
 CUninstallDlg::CUninstallDlg(CWnd* parent) : CDialog(kUninstallDialog, parent) {
-  RegisterUninstallTemplate();
+  RegisterPageTemplate<UninstallTemplate>();
   CWaitCursor wait;
   if (const CServerConnection* current = TheSession().current) {
     kind_ = current->serverKind();
