@@ -9,9 +9,10 @@
 namespace symstore {
 namespace {
 
-constexpr int32_t kMaxBuckets = 1 << 16;
-// The buckets double when the names pass their number, up to this.
-constexpr uint32_t kMaxGrownBuckets = 1u << 24;
+constexpr int32_t kMostFirstNames = 1 << 16;
+constexpr uint32_t kFewestBits = 3;
+constexpr unsigned kAddressBits = 48;
+constexpr IndexWord kAddressMask = (IndexWord{1} << kAddressBits) - 1;
 
 uint32_t HashOf(const char* name) {
   uint32_t hash = 2166136261u;
@@ -21,42 +22,71 @@ uint32_t HashOf(const char* name) {
   return hash;
 }
 
+// The first place a hash is looked for: its upper bits after mixing.
+size_t HomeOf(uint32_t hash, uint32_t bits) { return (hash * 2654435769u) >> (32 - bits); }
+IndexWord TagOf(uint32_t hash) { return IndexWord{hash & 0xffffu} << kAddressBits; }
+Entry* EntryOf(IndexWord word) {
+  return reinterpret_cast<Entry*>(static_cast<uintptr_t>(word & kAddressMask));
+}
+size_t PlacesOf(const tbl_symb* table) { return size_t{1} << table->indexBits; }
+
 void* Alloc(const tbl_symb* table, size_t bytes) {
   return HeapKeepDLL_BytesAlloc(table->handler, bytes, 0, "symstore");
 }
 void Free(const tbl_symb* table, void* block) { HeapKeepDLL_BytesFree(table->handler, block, 0, nullptr); }
 
-Entry* Find(const tbl_symb* table, const char* name, uint32_t hash, Entry*** link) {
-  Entry** at = &table->buckets[hash % table->bucketCount];
-  for (; *at != nullptr; at = &(*at)->chain) {
-    if ((*at)->hash == hash && std::strcmp((*at)->text, name) == 0) break;
+// The place of the name's entry, or of the empty place that ends its run.
+size_t Find(const tbl_symb* table, const char* name, uint32_t hash) {
+  const size_t mask = PlacesOf(table) - 1;
+  const IndexWord tag = TagOf(hash);
+  size_t at = HomeOf(hash, table->indexBits);
+  for (IndexWord word; (word = table->index[at]) != 0; at = (at + 1) & mask) {
+    if ((word & ~kAddressMask) != tag) continue;
+    const Entry* entry = EntryOf(word);
+    if (entry->hash == hash && std::strcmp(entry->text, name) == 0) break;
   }
-  if (link != nullptr) *link = at;
-  return *at;
+  return at;
 }
 
-// Doubles the buckets once the names pass their number, so that the
-// chains stay short however many names come; a table that cannot get more
-// buckets keeps its own.
-void GrowBuckets(tbl_symb* table) {
-  if (static_cast<uint32_t>(table->liveCount) <= table->bucketCount ||
-      table->bucketCount >= kMaxGrownBuckets)
-    return;
-  const uint32_t count = table->bucketCount * 2;
-  auto* buckets = static_cast<Entry**>(Alloc(table, sizeof(Entry*) * count));
-  if (buckets == nullptr) return;
-  for (uint32_t b = 0; b < table->bucketCount; ++b) {
-    for (Entry* entry = table->buckets[b]; entry != nullptr;) {
-      Entry* next = entry->chain;
-      Entry*& head = buckets[entry->hash % count];
-      entry->chain = head;
-      head = entry;
-      entry = next;
+void Place(IndexWord* index, uint32_t bits, Entry* entry) {
+  const size_t mask = (size_t{1} << bits) - 1;
+  size_t at = HomeOf(entry->hash, bits);
+  while (index[at] != 0) at = (at + 1) & mask;
+  index[at] = TagOf(entry->hash) | reinterpret_cast<uintptr_t>(entry);
+}
+
+// Doubles the index once three quarters of it are used, so that the runs
+// stay short however many names come; true when there is room for one
+// more name (an index that cannot grow takes names up to 15/16 full).
+bool MakeRoom(tbl_symb* table) {
+  const size_t places = PlacesOf(table);
+  const size_t wanted = static_cast<size_t>(table->liveCount) + 1;
+  if (wanted * 4 <= places * 3) return true;
+  const uint32_t bits = table->indexBits + 1;
+  auto* index = bits < 32 ? static_cast<IndexWord*>(Alloc(table, sizeof(IndexWord) << bits)) : nullptr;
+  if (index == nullptr) return wanted * 16 <= places * 15;
+  // In insertion order, which is also the order the entries lie in memory.
+  for (int32_t i = 0; i < table->slotCount; ++i) {
+    if (Entry* entry = table->slots[i]) Place(index, bits, entry);
+  }
+  Free(table, table->index);
+  table->index = index;
+  table->indexBits = bits;
+  return true;
+}
+
+// Empties a place and moves up the entries after it that would no longer
+// be found past the gap.
+void Vacate(tbl_symb* table, size_t gap) {
+  const size_t mask = PlacesOf(table) - 1;
+  for (size_t at = (gap + 1) & mask; table->index[at] != 0; at = (at + 1) & mask) {
+    const size_t home = HomeOf(EntryOf(table->index[at])->hash, table->indexBits);
+    if (((at - home) & mask) >= ((at - gap) & mask)) {
+      table->index[gap] = table->index[at];
+      gap = at;
     }
   }
-  Free(table, table->buckets);
-  table->buckets = buckets;
-  table->bucketCount = count;
+  table->index[gap] = 0;
 }
 
 // Makes room for one more slot: closes the gaps left by deletions when they
@@ -97,9 +127,12 @@ tbl_symb* SymStoreDLL_Create(int32_t size, int32_t kind, int32_t handler) {
   auto* table = static_cast<tbl_symb*>(HeapKeepDLL_BytesAlloc(handler, sizeof(tbl_symb), 0, "symstore"));
   if (table == nullptr) return nullptr;
   table->handler = handler;
-  table->bucketCount = static_cast<uint32_t>(size < 1 ? 1 : size > kMaxBuckets ? kMaxBuckets : size);
-  table->buckets = static_cast<Entry**>(Alloc(table, sizeof(Entry*) * table->bucketCount));
-  if (table->buckets == nullptr) {
+  // Room for `size` names before the index first grows.
+  const size_t names = static_cast<size_t>(size < 1 ? 1 : size > kMostFirstNames ? kMostFirstNames : size);
+  table->indexBits = kFewestBits;
+  while ((size_t{1} << table->indexBits) * 3 < names * 4) ++table->indexBits;
+  table->index = static_cast<IndexWord*>(Alloc(table, sizeof(IndexWord) * PlacesOf(table)));
+  if (table->index == nullptr) {
     Free(table, table);
     return nullptr;
   }
@@ -108,35 +141,38 @@ tbl_symb* SymStoreDLL_Create(int32_t size, int32_t kind, int32_t handler) {
 
 symbol_elt* SymStoreDLL_Symbol_Exists(const char* name, tbl_symb* table) {
   if (name == nullptr || table == nullptr) return nullptr;
-  Entry* entry = Find(table, name, HashOf(name), nullptr);
-  return entry != nullptr ? &entry->element : nullptr;
+  const IndexWord word = table->index[Find(table, name, HashOf(name))];
+  return word != 0 ? &EntryOf(word)->element : nullptr;
 }
 
 symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table) {
   if (name == nullptr || table == nullptr) return nullptr;
-  uint32_t hash = HashOf(name);
-  Entry** link = nullptr;
-  if (Find(table, name, hash, &link) != nullptr || !ReserveSlot(table)) return nullptr;
-  size_t length = std::strlen(name);
+  const uint32_t hash = HashOf(name);
+  if (table->index[Find(table, name, hash)] != 0 || !ReserveSlot(table) || !MakeRoom(table)) return nullptr;
+  const size_t length = std::strlen(name);
   auto* entry = static_cast<Entry*>(Alloc(table, offsetof(Entry, text) + length + 1));
   if (entry == nullptr) return nullptr;
+  // The index keeps 48 bits of an address, which user space never passes.
+  if ((reinterpret_cast<uintptr_t>(entry) & ~static_cast<uintptr_t>(kAddressMask)) != 0) {
+    Free(table, entry);
+    return nullptr;
+  }
   std::memcpy(entry->text, name, length + 1);
   entry->element.name = entry->text;
   entry->hash = hash;
   entry->slot = table->slotCount;
   table->slots[table->slotCount++] = entry;
   ++table->liveCount;
-  *link = entry;
-  GrowBuckets(table);
+  Place(table->index, table->indexBits, entry);
   return &entry->element;
 }
 
 int32_t SymStoreDLL_Symbol_Deletes(const char* name, tbl_symb* table) {
   if (name == nullptr || table == nullptr) return 0;
-  Entry** link = nullptr;
-  Entry* entry = Find(table, name, HashOf(name), &link);
-  if (entry == nullptr) return 0;
-  *link = entry->chain;
+  const size_t at = Find(table, name, HashOf(name));
+  if (table->index[at] == 0) return 0;
+  Entry* entry = EntryOf(table->index[at]);
+  Vacate(table, at);
   table->slots[entry->slot] = nullptr;
   --table->liveCount;
   Free(table, entry);
@@ -149,7 +185,7 @@ int32_t SymStoreDLL_Delete(tbl_symb* table) {
     if (table->slots[i] != nullptr) Free(table, table->slots[i]);
   }
   if (table->slots != nullptr) Free(table, table->slots);
-  Free(table, table->buckets);
+  Free(table, table->index);
   Free(table, table);
   return 1;
 }

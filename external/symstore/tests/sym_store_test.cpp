@@ -2,6 +2,8 @@
 #include <heapkeep/heap_keep.h>
 #include <symstore/sym_store.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,34 @@ TEST_F(SymStoreTest, DeletionsInAnyOrderKeepTheOtherNamesReachable) {
       for (int j = 0; j < kNames; ++j)
         ASSERT_EQ(SymStoreDLL_Symbol_Exists(name(j).c_str(), table_) != nullptr, present[j]) << name(j);
     }
+  }
+}
+
+// Random insertions and deletions over a few hundred names, so that runs
+// of the index wrap around its end and deletions move entries up: the
+// table answers as a plain list of the names present, in insertion order.
+TEST_F(SymStoreTest, RandomEditsAnswerAsAListOfTheNamesPresent) {
+  std::mt19937 random(42);
+  std::vector<std::string> present;
+  for (int step = 0; step < 20000; ++step) {
+    const std::string name = "x" + std::to_string(random() % 400);
+    const auto found = std::find(present.begin(), present.end(), name);
+    if (random() % 2 == 0) {
+      ASSERT_EQ(SymStoreDLL_Symbol_Inserts(name.c_str(), table_) != nullptr, found == present.end()) << step;
+      if (found == present.end()) present.push_back(name);
+    } else {
+      ASSERT_EQ(SymStoreDLL_Symbol_Deletes(name.c_str(), table_) != 0, found != present.end()) << step;
+      if (found != present.end()) present.erase(found);
+    }
+    if (step % 500 != 0) continue;
+    for (int i = 0; i < 400; ++i) {
+      const std::string probe = "x" + std::to_string(i);
+      const symbol_elt* element = SymStoreDLL_Symbol_Exists(probe.c_str(), table_);
+      ASSERT_EQ(element != nullptr, std::count(present.begin(), present.end(), probe) == 1) << probe;
+      if (element != nullptr) ASSERT_EQ(element->name, probe);
+    }
+    int32_t cursor = -1;
+    ASSERT_EQ(Walk(cursor), present) << step;
   }
 }
 

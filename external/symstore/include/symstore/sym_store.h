@@ -21,8 +21,8 @@ typedef struct tbl_symb tbl_symb;
 // Enumeration commands.
 enum { SYMSTORE_STOP = 0, SYMSTORE_FIRST = 1, SYMSTORE_NEXT = 2 };
 
-// A new empty table with about `size` hash buckets at first (at least 1;
-// more come as the names grow), kind 1
+// A new empty table with room for about `size` names at first (at least 1;
+// it grows with the names), kind 1
 // (the only kind: exact names), in heapkeep handler `handler`; null for a
 // bad argument or no memory.
 SYMSTORE_EXPORT tbl_symb* SymStoreDLL_Create(int32_t size, int32_t kind, int32_t handler);
