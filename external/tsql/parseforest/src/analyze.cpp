@@ -51,7 +51,6 @@ int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND, in
     return 0;
   }
   TreeWalkDLL_GetTsqlTreeId();  // the tree handler lives while a tree does
-  LexResult lex = Lex(std::string_view(text, length), dialect);
   // About one name bucket per 64 characters of text.
   parsecore::TreeBuilder builder(static_cast<int32_t>(std::clamp<uint32_t>(length / 64, 16, 4096)));
   if (!builder.Good()) {
@@ -59,7 +58,7 @@ int32_t ParseForestDLL_AnalyzeTSQL(int32_t tsqlVersion, TSQLinfo* info, HWND, in
     SetError(info, PARSEFOREST_CODE_FAILED, Position{});
     return 0;
   }
-  ParseOutcome outcome = ParseText(lex, dialect, builder);
+  ParseOutcome outcome = ParseText(std::string_view(text, length), dialect, builder);
   if (!outcome.ok || !builder.Good()) {
     if (outcome.noMemory || !builder.Good()) {
       RecordParseError(__LINE__, "ParseForestDLL_AnalyzeTSQL()", "no memory for the parse");
@@ -101,9 +100,8 @@ int32_t ParseForestDLL_CheckTextSyntax(uint32_t element, const char* text, int32
   }
   std::string_view source(text);
   if (length != nullptr) *length = static_cast<int32_t>(source.size());
-  LexResult lex = Lex(source, dialect);
   parsecore::TreeBuilder builder;
-  ParseOutcome outcome = ParseValue(lex, dialect, builder);
+  ParseOutcome outcome = ParseValue(source, dialect, builder);
   if (outcome.ok) return 1;
   if (errorLine != nullptr) *errorLine = outcome.errorAt.line;
   if (errorColumn != nullptr) *errorColumn = outcome.errorAt.column;

@@ -12,6 +12,7 @@
 
 #include <parsecore/parsecore.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -86,17 +87,21 @@ const KeywordTable& Keywords() {
   return *table;
 }
 
+}  // namespace
+
+// The character-level scanner behind a token stream.
 class Lexer {
  public:
-  Lexer(std::string_view text, Dialect dialect) : text_(text), dialect_(dialect) {}
-
-  LexResult Run() {
-    LexResult result;
-    result.source = text_;
-    result.tokens.reserve(text_.size() / 4 + 1);
+  Lexer(std::string_view text, Dialect dialect) : text_(text), dialect_(dialect) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF")
       offset_ = lineStart_ = 3;  // the byte-order mark; line 1, column 1 follow it
+  }
+
+  // The next token, the End token at the end of the text; the comments
+  // before it are appended to `comments`. False at an error, put in `error`.
+  bool Next(Token& token, std::vector<Comment>& comments, LexError& error) {
     uint32_t pendingComments = 0;
+    token = Token{};
     for (;;) {
       SkipBlanks();
       if (offset_ >= text_.size()) break;
@@ -104,36 +109,25 @@ class Lexer {
       if ((c == '/' && Peek(1) == '*') || (c == '-' && Peek(1) == '-' && dialect_ != Dialect::Sybase49)) {
         Position start = At();
         if (!(c == '/' ? BlockComment() : LineComment())) {
-          result.ok = false;
-          result.errorAt = nulAt_ ? At() : start;
-          result.error = nulAt_ ? kNulInside : "comment not closed";
-          break;
+          error = LexError{nulAt_ ? At() : start, nulAt_ ? kNulInside : "comment not closed"};
+          return false;
         }
-        result.comments.push_back(Comment{Slice(start), start, At()});
+        comments.push_back(Comment{Slice(start), start, At()});
         ++pendingComments;
         continue;
       }
-      // Made in place: a token copied through the stack costs more than its lexing.
-      Token& token = result.tokens.emplace_back();
       token.start = At();
-      if (!Next(token)) {
-        result.ok = false;
-        result.errorAt = nulAt_ ? At() : token.start;
-        result.error = nulAt_ ? kNulInside : "string or name not closed";
-        result.tokens.pop_back();
-        break;
+      if (!Scan(token)) {
+        error = LexError{nulAt_ ? At() : token.start, nulAt_ ? kNulInside : "string or name not closed"};
+        return false;
       }
-      token.end = At();
-      token.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
-      token.commentCount = pendingComments;
-      pendingComments = 0;
+      break;
     }
-    Token end;
-    end.start = end.end = At();
-    end.firstComment = static_cast<uint32_t>(result.comments.size()) - pendingComments;
-    end.commentCount = pendingComments;
-    result.tokens.push_back(end);
-    return result;
+    if (token.kind == TokenKind::End) token.start = At();
+    token.end = At();
+    token.firstComment = static_cast<uint32_t>(comments.size()) - pendingComments;
+    token.commentCount = pendingComments;
+    return true;
   }
 
  private:
@@ -230,7 +224,8 @@ class Lexer {
     }
   }
 
-  bool Next(Token& token) {
+  // One token from its first character on; false when it is left open.
+  bool Scan(Token& token) {
     unsigned char c = Peek(0);
     switch (kClasses[c]) {
       case kNameStart: {
@@ -286,8 +281,6 @@ class Lexer {
   bool nulAt_ = false;
 };
 
-}  // namespace
-
 bool DialectOf(int32_t tsqlVersion, Dialect* dialect) {
   constexpr Dialect kByVersion[] = {Dialect::Sybase49, Dialect::Sybase10, Dialect::Microsoft60,
                                     Dialect::Sybase11, Dialect::Microsoft65};
@@ -314,6 +307,43 @@ uint32_t KeywordCode(std::string_view word) {
   return Keywords().Find(std::string_view(upper, word.size()), hash);
 }
 
-LexResult Lex(std::string_view text, Dialect dialect) { return Lexer(text, dialect).Run(); }
+TokenStream::TokenStream(std::string_view text, Dialect dialect)
+    : source_(text), lexer_(std::make_unique<Lexer>(text, dialect)) {}
+
+TokenStream::~TokenStream() = default;
+
+const Token& TokenStream::Make(size_t index) {
+  while (made_ <= index && !ended_) {
+    if (failed_) throw error_;
+    Token& token = window_[made_ & kWindowMask];
+    if (!lexer_->Next(token, comments_, error_)) {
+      failed_ = true;
+      throw error_;
+    }
+    if (quotedIdentifiers_ && token.kind == TokenKind::Constant && source_[token.start.offset] == '"')
+      token.kind = TokenKind::Ident;
+    ended_ = token.kind == TokenKind::End;
+    ++made_;
+  }
+  return window_[(index < made_ ? index : made_ - 1) & kWindowMask];
+}
+
+void TokenStream::QuoteIdentifiersFrom(size_t from, bool on) {
+  if (from > 0) At(from - 1);  // the tokens before `from` keep their kinds
+  for (size_t i = std::max(from, made_ > kWindow ? made_ - kWindow : 0); i < made_; ++i) {
+    Token& token = window_[i & kWindowMask];
+    if (token.kind != TokenKind::End && source_[token.start.offset] == '"')
+      token.kind = on ? TokenKind::Ident : TokenKind::Constant;
+  }
+  quotedIdentifiers_ = on;
+}
+
+const LexError* TokenStream::LexToTheEnd() {
+  try {
+    while (!ended_) Make(made_);
+  } catch (const LexError&) {
+  }
+  return failed_ ? &error_ : nullptr;
+}
 
 }  // namespace parseforest

@@ -1,10 +1,11 @@
-// The T-SQL lexer: the whole text becomes a vector of tokens, each with the
+// The T-SQL lexer: the text becomes a stream of tokens, each with the
 // comments that precede it. Table-driven: a byte's class decides how a token
 // starts; words are looked up in the keyword table without regard to case.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -43,21 +44,57 @@ struct Token {
   TokenKind kind = TokenKind::End;
 };
 
-struct LexResult {
-  std::string_view source;    // the text the tokens lie in
-  std::vector<Token> tokens;  // ends with an End token
-  std::vector<Comment> comments;
-  bool ok = true;
-  Position errorAt;
-  const char* error = nullptr;
+// A lexing error: a string or comment left open (at its start), or a NUL
+// byte inside a string, a quoted or bracketed name or a comment (at the NUL).
+struct LexError {
+  Position at;
+  const char* message;
 };
 
-// Splits the text; a string or comment left open is an error at its start,
-// a NUL byte inside a string, a quoted or bracketed name or a comment an
-// error at the NUL. A UTF-8 byte-order mark at the start is skipped:
-// lines and columns count as if it were absent (offsets stay those of the
-// text). LF, CR LF and a lone CR each end a line.
-LexResult Lex(std::string_view text, Dialect dialect);
+class Lexer;
+
+// The tokens of a text, made as the parser asks for them, so that a large
+// text never has all its tokens at once: a window of the latest ones is
+// kept, of which the parser reads the one before its place and a few
+// ahead. Comments are kept for the whole text; each token names those that
+// precede it. A UTF-8 byte-order mark at the start is skipped: lines and
+// columns count as if it were absent (offsets stay those of the text). LF,
+// CR LF and a lone CR each end a line.
+class TokenStream {
+ public:
+  TokenStream(std::string_view text, Dialect dialect);
+  ~TokenStream();
+  TokenStream(const TokenStream&) = delete;
+  TokenStream& operator=(const TokenStream&) = delete;
+
+  std::string_view Source() const { return source_; }
+  const std::vector<Comment>& Comments() const { return comments_; }
+  // Token `index` (0 the first); past the end, the End token. At most
+  // kWindow - 2 tokens ahead of the oldest one still read. Throws LexError
+  // when the text cannot be split up to that token.
+  const Token& At(size_t index) { return index < made_ ? window_[index & kWindowMask] : Make(index); }
+  // From token `from` on, double-quoted texts are identifiers (`on`) or
+  // strings, as SET QUOTED_IDENTIFIER makes them for the rest of the text.
+  void QuoteIdentifiersFrom(size_t from, bool on);
+  // Splits the rest of the text; the error that stops it, if any.
+  const LexError* LexToTheEnd();
+
+  static constexpr size_t kWindow = 256;
+
+ private:
+  static constexpr size_t kWindowMask = kWindow - 1;
+  const Token& Make(size_t index);
+
+  std::string_view source_;
+  std::unique_ptr<Lexer> lexer_;
+  std::vector<Comment> comments_;
+  Token window_[kWindow];
+  size_t made_ = 0;  // tokens made so far, the End token included
+  bool ended_ = false;
+  bool quotedIdentifiers_ = false;
+  LexError error_{};
+  bool failed_ = false;
+};
 
 // The keyword code of a word (any case), or 0.
 uint32_t KeywordCode(std::string_view word);

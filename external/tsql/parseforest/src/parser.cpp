@@ -21,22 +21,36 @@ TSQL_ELT* Parser::Value() { return Finish(N(kValue, {Expression()})); }
 
 namespace {
 
-ParseOutcome Run(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder, bool value) {
+ParseOutcome LexFailed(const LexError& error) {
   ParseOutcome outcome;
-  if (!lex.ok) {
-    outcome.errorAt = lex.errorAt;
-    outcome.error = lex.error;
-    return outcome;
-  }
+  outcome.errorAt = error.at;
+  outcome.error = error.message;
+  return outcome;
+}
+
+ParseOutcome Run(std::string_view text, Dialect dialect, parsecore::TreeBuilder& builder, bool value) {
+  ParseOutcome outcome;
   try {
-    grammar::Parser parser(lex, dialect, builder);
-    outcome.root = value ? parser.Value() : parser.Text();
-    outcome.ok = true;
-  } catch (const grammar::SyntaxError& error) {
-    outcome.errorAt = error.at;
-    outcome.error = error.message;
-    outcome.tooDeep = error.tooDeep;
+    TokenStream tokens(text, dialect);
+    try {
+      grammar::Parser parser(tokens, dialect, builder);
+      outcome.root = value ? parser.Value() : parser.Text();
+      outcome.ok = true;
+      return outcome;
+    } catch (const LexError& error) {
+      return LexFailed(error);
+    } catch (const grammar::SyntaxError& error) {
+      outcome.errorAt = error.at;
+      outcome.error = error.message;
+      outcome.tooDeep = error.tooDeep;
+    } catch (const std::bad_alloc&) {
+      outcome.error = "out of memory";
+      outcome.noMemory = true;
+    }
+    // A text that cannot be split has that error, whatever the parse met before it.
+    if (const LexError* error = tokens.LexToTheEnd()) return LexFailed(*error);
   } catch (const std::bad_alloc&) {
+    outcome = ParseOutcome{};
     outcome.error = "out of memory";
     outcome.noMemory = true;
   }
@@ -45,12 +59,12 @@ ParseOutcome Run(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builde
 
 }  // namespace
 
-ParseOutcome ParseText(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder) {
-  return Run(lex, dialect, builder, false);
+ParseOutcome ParseText(std::string_view text, Dialect dialect, parsecore::TreeBuilder& builder) {
+  return Run(text, dialect, builder, false);
 }
 
-ParseOutcome ParseValue(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder) {
-  return Run(lex, dialect, builder, true);
+ParseOutcome ParseValue(std::string_view text, Dialect dialect, parsecore::TreeBuilder& builder) {
+  return Run(text, dialect, builder, true);
 }
 
 }  // namespace parseforest

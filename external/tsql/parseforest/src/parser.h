@@ -6,6 +6,7 @@
 #include <parsecore/tree_builder.h>
 
 #include <string>
+#include <string_view>
 
 #include "lexer.h"
 
@@ -24,8 +25,8 @@ struct ParseOutcome {
 // statements. In the System 10/11 and Microsoft dialects, SET
 // QUOTED_IDENTIFIER ON makes the double-quoted tokens after it identifiers
 // (the parse starts with it off), so the token kinds may change.
-ParseOutcome ParseText(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder);
+ParseOutcome ParseText(std::string_view text, Dialect dialect, parsecore::TreeBuilder& builder);
 // Parses one value (an expression standing alone), labelled 407.
-ParseOutcome ParseValue(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder);
+ParseOutcome ParseValue(std::string_view text, Dialect dialect, parsecore::TreeBuilder& builder);
 
 }  // namespace parseforest

@@ -56,13 +56,7 @@ TSQL_ELT* Parser::Set() {
 
 // From the token `from` on, double-quoted texts are identifiers (`on`) or
 // strings, as SET QUOTED_IDENTIFIER makes them for the rest of the text.
-void Parser::QuoteIdentifiersAfter(size_t from, bool on) {
-  for (size_t i = from; i < tokens_.size(); ++i) {
-    Token& token = tokens_[i];
-    if (token.kind == TokenKind::End || TextOf(token)[0] != '"') continue;
-    token.kind = on ? TokenKind::Ident : TokenKind::Constant;
-  }
-}
+void Parser::QuoteIdentifiersAfter(size_t from, bool on) { tokens_.QuoteIdentifiersFrom(from, on); }
 
 // EXECUTE in all its forms, as a node of the label (30038, or 2241 inside INSERT).
 TSQL_ELT* Parser::Execute(uint32_t label) {

@@ -129,8 +129,12 @@ inline bool IsClauseWord(uint32_t code) {
 
 class Parser {
  public:
-  Parser(LexResult& lex, Dialect dialect, parsecore::TreeBuilder& builder)
-      : source_(lex.source), tokens_(lex.tokens), comments_(lex.comments), dialect_(dialect), b_(builder) {}
+  Parser(TokenStream& tokens, Dialect dialect, parsecore::TreeBuilder& builder)
+      : source_(tokens.Source()),
+        tokens_(tokens),
+        comments_(tokens.Comments()),
+        dialect_(dialect),
+        b_(builder) {}
 
   // The whole text: an object (CREATE PROCEDURE or TRIGGER) or a batch.
   TSQL_ELT* Text();
@@ -142,10 +146,8 @@ class Parser {
   std::string_view TextOf(const Token& t) const {
     return source_.substr(t.start.offset, t.end.offset - t.start.offset);
   }
-  const Token& Peek(size_t ahead = 0) const {
-    size_t i = at_ + ahead;
-    return i < tokens_.size() ? tokens_[i] : tokens_.back();
-  }
+  // `ahead` may be -1 (the token before), else a few tokens ahead.
+  const Token& Peek(size_t ahead = 0) const { return tokens_.At(at_ + ahead); }
   bool AtEnd(size_t ahead = 0) const { return Peek(ahead).kind == TokenKind::End; }
   bool IsKw(uint32_t code, size_t ahead = 0) const {
     return Peek(ahead).kind == TokenKind::Keyword && Peek(ahead).code == code;
@@ -423,7 +425,7 @@ class Parser {
   TSQL_ELT* Case();
 
   std::string_view source_;
-  std::vector<Token>& tokens_;  // kinds of "..." tokens change with SET QUOTED_IDENTIFIER
+  TokenStream& tokens_;  // kinds of "..." tokens change with SET QUOTED_IDENTIFIER
   const std::vector<Comment>& comments_;
   bool Sybase() const { return IsSybase(dialect_); }
   bool Microsoft() const { return IsMicrosoft(dialect_); }

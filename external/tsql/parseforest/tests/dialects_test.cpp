@@ -177,6 +177,24 @@ TEST(QuotedIdentifierTest, DoubleQuotesFollowTheSetting) {
   EXPECT_NE(SymStoreDLL_Symbol_Exists("\"a b\"", parsed.info.ParseSymbols), nullptr);
 }
 
+// SET QUOTED_IDENTIFIER far into a long text: the double-quoted texts after
+// each SET, and only those, take its setting.
+TEST(QuotedIdentifierTest, SettingHoldsFromItsPlaceInALongText) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "select \"a\" from t\n";
+  text += "set quoted_identifier on\n";
+  for (int i = 0; i < 400; ++i) text += "select \"b" + std::to_string(i) + "\" from t\n";
+  text += "set quoted_identifier off\nselect \"c\"";
+  Parsed parsed(2, text);
+  ASSERT_EQ(parsed.ok, 1);
+  EXPECT_EQ(SymStoreDLL_Symbol_Exists("\"a\"", parsed.info.ParseSymbols), nullptr);
+  for (int i = 0; i < 400; ++i)
+    EXPECT_NE(SymStoreDLL_Symbol_Exists(("\"b" + std::to_string(i) + "\"").c_str(), parsed.info.ParseSymbols),
+              nullptr)
+        << i;
+  EXPECT_EQ(SymStoreDLL_Symbol_Exists("\"c\"", parsed.info.ParseSymbols), nullptr);
+}
+
 TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
   struct {
     const char* text;
@@ -193,6 +211,9 @@ TEST(SyntaxErrorTest, CodesAndPositionsAndNothingKept) {
       {"grant select on t", 1, 18, 17},
       {"create database d on", 1, 21, 20},
       {"writetext t.c @p", 1, 17, 16},
+      // A string or comment left open is the text's error, even after another.
+      {"select from t\nselect 'open", 2, 8, 21},
+      {"select (((((1\n/* open", 2, 1, 14},
   };
   for (const auto& c : cases) {
     Parsed parsed(2, c.text);
