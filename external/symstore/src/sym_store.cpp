@@ -14,11 +14,13 @@ constexpr uint32_t kFewestBits = 3;
 constexpr unsigned kAddressBits = 48;
 constexpr IndexWord kAddressMask = (IndexWord{1} << kAddressBits) - 1;
 
+constexpr uint32_t kHashStart = 2166136261u;
+uint32_t HashStep(uint32_t hash, unsigned char c) { return (hash ^ c) * 16777619u; }
+
 uint32_t HashOf(const char* name) {
-  uint32_t hash = 2166136261u;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
-    hash = (hash ^ *p) * 16777619u;
-  }
+  uint32_t hash = kHashStart;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
+    hash = HashStep(hash, *p);
   return hash;
 }
 
@@ -143,6 +145,14 @@ symbol_elt* SymStoreDLL_Symbol_Exists(const char* name, tbl_symb* table) {
   if (name == nullptr || table == nullptr) return nullptr;
   const IndexWord word = table->index[Find(table, name, HashOf(name))];
   return word != 0 ? &EntryOf(word)->element : nullptr;
+}
+
+void SymStoreDLL_Foresee(const char* name, size_t length, const tbl_symb* table) {
+  if (name == nullptr || table == nullptr) return;
+  uint32_t hash = kHashStart;
+  for (size_t i = 0; i < length && name[i] != '\0'; ++i)
+    hash = HashStep(hash, static_cast<unsigned char>(name[i]));
+  __builtin_prefetch(&table->index[HomeOf(hash, table->indexBits)]);
 }
 
 symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table) {

@@ -5,6 +5,7 @@
 
 #include <symstore/symstore_export.h>
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -28,6 +29,10 @@ enum { SYMSTORE_STOP = 0, SYMSTORE_FIRST = 1, SYMSTORE_NEXT = 2 };
 SYMSTORE_EXPORT tbl_symb* SymStoreDLL_Create(int32_t size, int32_t kind, int32_t handler);
 // The element of the name, or null.
 SYMSTORE_EXPORT symbol_elt* SymStoreDLL_Symbol_Exists(const char* name, tbl_symb* table);
+// Readies a look-up of the name (its first `length` bytes) that is about to
+// come, so that the look-up finds its place of the table in the cache; a
+// hint only, which changes nothing.
+SYMSTORE_EXPORT void SymStoreDLL_Foresee(const char* name, size_t length, const tbl_symb* table);
 // Inserts a copy of the name with a null data slot; the new element, or
 // null when the name is already there, for a bad argument or no memory.
 SYMSTORE_EXPORT symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table);

@@ -146,6 +146,10 @@ TSQL_ELT* TreeBuilder::Ident(std::string_view name, int32_t line, int32_t column
   return leaf;
 }
 
+void TreeBuilder::ForeseeName(std::string_view name) const {
+  if (good_) SymStoreDLL_Foresee(name.data(), name.size(), lists_.names);
+}
+
 TSQL_ELT* TreeBuilder::Keyword(uint32_t code, int32_t line, int32_t column, int32_t endLine,
                                int32_t endColumn) {
   TSQL_ELT* leaf = NewLeaf(TSQL_KEYWORD, line, column, 0);

@@ -313,7 +313,10 @@ TokenStream::TokenStream(std::string_view text, Dialect dialect)
 TokenStream::~TokenStream() = default;
 
 const Token& TokenStream::Make(size_t index) {
-  while (made_ <= index && !ended_) {
+  // A few more than asked for, so that the names among them are foreseen
+  // well before they are taken.
+  const size_t last = index + kMadeAhead;
+  while (made_ <= last && !ended_) {
     if (failed_) throw error_;
     Token& token = window_[made_ & kWindowMask];
     if (!lexer_->Next(token, comments_, error_)) {
@@ -322,6 +325,8 @@ const Token& TokenStream::Make(size_t index) {
     }
     if (quotedIdentifiers_ && token.kind == TokenKind::Constant && source_[token.start.offset] == '"')
       token.kind = TokenKind::Ident;
+    if (token.kind == TokenKind::Ident && watcher_ != nullptr)
+      watcher_(watcherContext_, source_.substr(token.start.offset, token.end.offset - token.start.offset));
     ended_ = token.kind == TokenKind::End;
     ++made_;
   }

@@ -69,13 +69,20 @@ class TokenStream {
 
   std::string_view Source() const { return source_; }
   const std::vector<Comment>& Comments() const { return comments_; }
-  // Token `index` (0 the first); past the end, the End token. At most
-  // kWindow - 2 tokens ahead of the oldest one still read. Throws LexError
-  // when the text cannot be split up to that token.
+  // Token `index` (0 the first); past the end, the End token. A token read
+  // stays valid while the tokens asked for are at most kWindow - kMadeAhead
+  // - 2 ahead of it. Throws LexError when the text cannot be split that far.
   const Token& At(size_t index) { return index < made_ ? window_[index & kWindowMask] : Make(index); }
   // From token `from` on, double-quoted texts are identifiers (`on`) or
   // strings, as SET QUOTED_IDENTIFIER makes them for the rest of the text.
   void QuoteIdentifiersFrom(size_t from, bool on);
+  // Called with the text of each identifier as it is made, some tokens
+  // before the parser reaches it.
+  using NameWatcher = void (*)(void* context, std::string_view name);
+  void WatchNames(NameWatcher watcher, void* context) {
+    watcher_ = watcher;
+    watcherContext_ = context;
+  }
   // Splits the rest of the text; the error that stops it, if any.
   const LexError* LexToTheEnd();
 
@@ -83,6 +90,8 @@ class TokenStream {
 
  private:
   static constexpr size_t kWindowMask = kWindow - 1;
+  // Tokens made past the one asked for, when one must be made.
+  static constexpr size_t kMadeAhead = 32;
   const Token& Make(size_t index);
 
   std::string_view source_;
@@ -92,6 +101,8 @@ class TokenStream {
   size_t made_ = 0;  // tokens made so far, the End token included
   bool ended_ = false;
   bool quotedIdentifiers_ = false;
+  NameWatcher watcher_ = nullptr;
+  void* watcherContext_ = nullptr;
   LexError error_{};
   bool failed_ = false;
 };

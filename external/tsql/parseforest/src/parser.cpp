@@ -32,6 +32,11 @@ ParseOutcome Run(std::string_view text, Dialect dialect, parsecore::TreeBuilder&
   ParseOutcome outcome;
   try {
     TokenStream tokens(text, dialect);
+    tokens.WatchNames(
+        [](void* context, std::string_view name) {
+          static_cast<const parsecore::TreeBuilder*>(context)->ForeseeName(name);
+        },
+        &builder);
     try {
       grammar::Parser parser(tokens, dialect, builder);
       outcome.root = value ? parser.Value() : parser.Text();

@@ -44,6 +44,8 @@ class PARSECORE_EXPORT TreeBuilder {
   // line of 0 means none is given).
   TSQL_ELT* Ident(std::string_view name, int32_t line, int32_t column, int32_t endLine = 0,
                   int32_t endColumn = 0);
+  // Readies the look-up of a name whose leaf comes soon (a hint only).
+  void ForeseeName(std::string_view name) const;
   TSQL_ELT* Keyword(uint32_t code, int32_t line, int32_t column, int32_t endLine = 0, int32_t endColumn = 0);
   TSQL_ELT* Constant(std::string_view text, int32_t line, int32_t column, int32_t endLine = 0,
                      int32_t endColumn = 0);
