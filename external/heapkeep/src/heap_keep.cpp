@@ -14,11 +14,10 @@
 namespace heapkeep {
 namespace {
 
-// Slot n-1 holds handler n; a released handler leaves an empty slot.
-std::vector<std::unique_ptr<Handler>>& Table() {
-  static auto* table = new std::vector<std::unique_ptr<Handler>>();
-  return *table;
-}
+// Slot n-1 holds handler n; a released handler leaves an empty slot. Made
+// with the first handler; a plain pointer keeps the look-up of a handler,
+// made for every block, short enough to be inlined.
+std::vector<std::unique_ptr<Handler>>* g_table = nullptr;
 
 int g_failAllocations = 0;
 
@@ -111,9 +110,8 @@ BlockHeader* LivePooled(Chunk* chunk, void* block) {
 }  // namespace
 
 Handler* FindHandler(int32_t number) {
-  auto& table = Table();
-  if (number < 1 || static_cast<size_t>(number) > table.size()) return nullptr;
-  return table[number - 1].get();
+  if (g_table == nullptr || number < 1 || static_cast<size_t>(number) > g_table->size()) return nullptr;
+  return (*g_table)[number - 1].get();
 }
 
 bool HoldsChunk(const Handler& handler, Chunk* chunk) {
@@ -131,7 +129,8 @@ extern "C" {
 
 int32_t HeapKeepDLL_AllocMemoryHandler(int32_t) {
   try {
-    auto& table = Table();
+    if (g_table == nullptr) g_table = new std::vector<std::unique_ptr<Handler>>();
+    auto& table = *g_table;
     for (size_t i = 0; i < table.size(); ++i) {
       if (!table[i]) {
         table[i] = std::make_unique<Handler>();
@@ -215,7 +214,7 @@ int32_t HeapKeepDLL_FreeMemoryHandler(int32_t number) {
   if (handler == nullptr) return 0;
   for (LargeHeader* header : handler->large) std::free(header);
   for (Chunk* chunk : handler->chunks) GiveBackChunk(chunk);
-  Table()[number - 1].reset();
+  (*g_table)[number - 1].reset();
   return 1;
 }
 
