@@ -73,10 +73,26 @@ char* MapRegion() {
   return reinterpret_cast<char*>(base);
 }
 
+// For growing handlers, the fresh part of a region is given its pages a step
+// at a time, in one call each, rather than a fault for every page as the
+// chunks are first written. Small handlers keep only the pages they write.
+constexpr size_t kStepBytes = size_t{256} << 10;
+constexpr size_t kChunksPerStep = kStepBytes / kChunkBytes;
+static_assert(kRegionBytes % kStepBytes == 0);
+
+void Populate(char* step) {
+#ifdef MADV_POPULATE_WRITE
+  // A system without it faults the pages in as they are written.
+  madvise(step, kStepBytes, MADV_POPULATE_WRITE);
+#else
+  (void)step;
+#endif
+}
+
 bool HasRoom(const Region& region) { return region.freed != nullptr || region.fresh < kChunksPerRegion; }
 
 // Hands out a chunk of a region that has room.
-Chunk* TakeFrom(Region& region, bool& zeroed) {
+Chunk* TakeFrom(Region& region, bool& zeroed, bool growing) {
   if (region.live++ == 0 && region.kept) {
     region.kept = false;
     --g_keptEmpty;
@@ -87,15 +103,17 @@ Chunk* TakeFrom(Region& region, bool& zeroed) {
     return reinterpret_cast<Chunk*>(chunk);
   }
   zeroed = !region.dirty;
-  return reinterpret_cast<Chunk*>(region.base + kChunkBytes * region.fresh++);
+  char* chunk = region.base + kChunkBytes * region.fresh;
+  if (region.fresh++ % kChunksPerStep == 0 && growing) Populate(chunk);
+  return reinterpret_cast<Chunk*>(chunk);
 }
 
 }  // namespace
 
-Chunk* TakeChunk(bool& zeroed) {
+Chunk* TakeChunk(bool& zeroed, bool growing) {
   auto& regions = Regions();
   for (; g_firstWithRoom < regions.size(); ++g_firstWithRoom)
-    if (HasRoom(regions[g_firstWithRoom])) return TakeFrom(regions[g_firstWithRoom], zeroed);
+    if (HasRoom(regions[g_firstWithRoom])) return TakeFrom(regions[g_firstWithRoom], zeroed, growing);
   try {
     regions.reserve(regions.size() + 1);
   } catch (const std::bad_alloc&) {
@@ -107,7 +125,7 @@ Chunk* TakeChunk(bool& zeroed) {
                              [](const Region& region, char* address) { return region.base < address; });
   at = regions.insert(at, Region{base, 0, 0, nullptr, false, false});
   g_firstWithRoom = static_cast<size_t>(at - regions.begin());
-  return TakeFrom(*at, zeroed);
+  return TakeFrom(*at, zeroed, growing);
 }
 
 void GiveBackChunk(Chunk* chunk) {

@@ -8,8 +8,10 @@
 namespace heapkeep {
 
 // A chunk of kChunkBytes aligned to its size, or null when there is no
-// memory; `zeroed` tells whether it is still all zeros.
-Chunk* TakeChunk(bool& zeroed);
+// memory; `zeroed` tells whether it is still all zeros. A handler that is
+// `growing` (it holds many chunks already) has the memory after the chunk
+// readied for the chunks it will take next.
+Chunk* TakeChunk(bool& zeroed, bool growing);
 // Keeps the chunk for reuse; once none of its region's chunks is in use,
 // the system may reclaim the region's pages.
 void GiveBackChunk(Chunk* chunk);

@@ -21,10 +21,13 @@ std::vector<std::unique_ptr<Handler>>* g_table = nullptr;
 
 int g_failAllocations = 0;
 
+// A handler holding this many chunks is taken to grow on.
+constexpr size_t kGrowingChunks = 16;
+
 // Starts a new chunk for the handler; false when there is no memory.
 bool StartChunk(Handler& handler) {
   bool zeroed = false;
-  Chunk* chunk = TakeChunk(zeroed);
+  Chunk* chunk = TakeChunk(zeroed, handler.chunks.size() >= kGrowingChunks);
   if (chunk == nullptr) return false;
   try {
     handler.chunks.insert(std::lower_bound(handler.chunks.begin(), handler.chunks.end(), chunk), chunk);
