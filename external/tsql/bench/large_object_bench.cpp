@@ -2,7 +2,7 @@
 // 1,000,000 lines with fresh names on every line, parsed and released, in
 // lines per second (the rate should hold as the object grows). Parsed in a
 // loop, a small object reuses the pages and caches of the parse before it,
-// which one of a million lines (gigabytes of tree and tokens) cannot; the
+// which one of a million lines (gigabytes of tree) cannot; the
 // second measure therefore parses each object once in a fresh process, so
 // that every size starts from memory the process never touched (after a
 // parse of a few lines that readies the code).
