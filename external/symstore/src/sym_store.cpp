@@ -1,6 +1,7 @@
 // Symbol tables: creation, look-up, insertion, deletion.
 #include <heapkeep/heap_keep.h>
 #include <symstore/sym_store.h>
+#include <sys/mman.h>
 
 #include <cstring>
 
@@ -31,6 +32,17 @@ Entry* EntryOf(IndexWord word) {
   return reinterpret_cast<Entry*>(static_cast<uintptr_t>(word & kAddressMask));
 }
 size_t PlacesOf(const tbl_symb* table) { return size_t{1} << table->indexBits; }
+
+// A large index is read at random places: asking for huge pages spares its
+// look-ups most of their address-translation misses (a hint the system may
+// ignore).
+void AskHugePages(void* block, size_t bytes) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  if (bytes < 2 * kHugePage) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 void* Alloc(const tbl_symb* table, size_t bytes) {
   return HeapKeepDLL_BytesAlloc(table->handler, bytes, 0, "symstore");
@@ -67,6 +79,7 @@ bool MakeRoom(tbl_symb* table) {
   const uint32_t bits = table->indexBits + 1;
   auto* index = bits < 32 ? static_cast<IndexWord*>(Alloc(table, sizeof(IndexWord) << bits)) : nullptr;
   if (index == nullptr) return wanted * 16 <= places * 15;
+  AskHugePages(index, sizeof(IndexWord) << bits);
   // In insertion order, which is also the order the entries lie in memory.
   for (int32_t i = 0; i < table->slotCount; ++i) {
     if (Entry* entry = table->slots[i]) Place(index, bits, entry);
