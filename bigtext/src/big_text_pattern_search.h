@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include "big_text_folds.h"
 #include "big_text_two_way.h"
 
-#define BIGTEXT_WIDE __attribute__((target("avx2")))
+#define BIGTEXT_WIDE __attribute__((target("avx2,bmi")))
 
 namespace bigtext {
 
@@ -29,7 +30,8 @@ struct MeasuredFind {
 
 // True when the processor runs the block filter.
 inline bool HasWideFilter() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  static const bool has =
+      (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi"));
   return has;
 }
 
@@ -42,6 +44,14 @@ unsigned ByteWeight(unsigned char c);
 BIGTEXT_WIDE __attribute__((no_sanitize_address)) inline unsigned ZeroMask(const char* at) {
   const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
   return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+}
+
+// True when an aligned block of 32 bytes in [from, to) holds a zero byte.
+BIGTEXT_WIDE __attribute__((no_sanitize_address)) inline bool HoldsZero(const char* from, const char* to) {
+  __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(from));
+  for (from += 32; from < to; from += 32)
+    low = _mm256_min_epu8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(from)));
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, _mm256_setzero_si256())) != 0;
 }
 
 template <class Fold>
@@ -68,9 +78,10 @@ class PatternSearch {
   size_t ForEachMeasuring(const char* text, OnFound onFound) const;
 
  private:
-  static constexpr size_t kBlock = 32;          // bytes of one vector
-  static constexpr size_t kStep = 64;           // starts the forward filter tests at once
-  static constexpr size_t kMeasureAhead = 256;  // bytes measured at once
+  static constexpr size_t kBlock = 32;           // bytes of one vector
+  static constexpr size_t kStep = 64;            // starts the forward filter tests at once
+  static constexpr size_t kBatch = 16;           // blocks of starts ScanBlocks tests at most
+  static constexpr size_t kMeasureAhead = 1024;  // bytes measured at once
   static constexpr int kSet = Fold::kProbeBytes;
 
   // One pattern position the filter tests and the bytes that fold to the
@@ -113,6 +124,11 @@ class PatternSearch {
   BIGTEXT_WIDE static WideProbes Widen(const Probe (&probes)[2]);
   BIGTEXT_WIDE static unsigned ProbeMask(const WideProbes& probes, const char* at);
   BIGTEXT_WIDE const char* TestBlock(const char* text, Progress& p, const WideProbes& probes) const;
+  template <class OnFound>
+  BIGTEXT_WIDE bool ScanBlocks(const char* text, size_t blocks, Progress& p, const WideProbes& probes,
+                               OnFound& onFound) const;
+  template <class OnFound>
+  BIGTEXT_WIDE void ForEachWide(const char* text, size_t n, OnFound& onFound) const;
   BIGTEXT_WIDE const char* Rebalance(const char* text, size_t n, Progress& p, WideProbes& probes) const;
   BIGTEXT_WIDE const char* AdvanceWide(const char* text, size_t n, Progress& p, bool complete) const;
   BIGTEXT_WIDE const char* LastWide(const char* text, size_t n) const;
@@ -216,9 +232,17 @@ bool PatternSearch<Fold>::Reprobe(Progress& p) const {
 
 // Number of leading bytes at `at` that match the pattern.
 template <class Fold>
-size_t PatternSearch<Fold>::Matched(const char* at) const {
+inline __attribute__((always_inline)) size_t PatternSearch<Fold>::Matched(const char* at) const {
   size_t k = 0;
   if constexpr (std::is_same_v<Fold, SameBytes>) {
+    if (m_ >= 4 && m_ <= 8) {  // the whole pattern in two words that may overlap
+      uint32_t a0, b0, a1, b1;
+      memcpy(&a0, at, 4);
+      memcpy(&b0, pattern_, 4);
+      memcpy(&a1, at + m_ - 4, 4);
+      memcpy(&b1, pattern_ + m_ - 4, 4);
+      if (((a0 ^ b0) | (a1 ^ b1)) == 0) return m_;
+    }
     for (uint64_t a, b; k + 8 <= m_; k += 8) {
       memcpy(&a, at + k, 8);
       memcpy(&b, pattern_ + k, 8);
@@ -275,12 +299,11 @@ template <class Fold>
 template <class OnFound>
 void PatternSearch<Fold>::ForEach(const char* text, size_t n, OnFound onFound) const {
   if (n < m_) return;
-  const bool wide = filtered_ && HasWideFilter();
-  Progress p(0, probes_);
-  while (p.next + m_ <= n) {
-    const char* at = wide ? AdvanceWide(text, n, p, true) : TwoWayFirst(text + p.next, n - p.next);
+  if (filtered_ && HasWideFilter()) return ForEachWide(text, n, onFound);
+  for (size_t next = 0; next + m_ <= n;) {
+    const char* at = TwoWayFirst(text + next, n - next);
     if (!at || !onFound(at)) return;
-    p.next = static_cast<size_t>(at - text) + m_;
+    next = static_cast<size_t>(at - text) + m_;
   }
 }
 
@@ -349,6 +372,58 @@ BIGTEXT_WIDE inline const char* PatternSearch<Fold>::TestBlock(const char* text,
   }
   p.next += kStep;
   return nullptr;
+}
+
+// Tests the starts of `blocks` (at most kBatch) blocks of kStep from p.next
+// on and reports each occurrence among them that does not overlap the one
+// before; false once `onFound` stops the walk. p.next then follows the last
+// occurrence reported or the blocks, or lies after the candidate whose
+// failed comparison passed the budget.
+template <class Fold>
+template <class OnFound>
+BIGTEXT_WIDE inline bool PatternSearch<Fold>::ScanBlocks(const char* text, size_t blocks, Progress& p,
+                                                         const WideProbes& probes, OnFound& onFound) const {
+  const uint64_t byteCost = Fold::kProbeBytes == 1 ? 8 : 1;
+  const size_t end = p.next + blocks * kStep;
+  size_t next = p.next;  // the first start an occurrence may take
+  for (size_t base = p.next; base < end; base += kStep) {
+    uint64_t mask = ProbeMask(probes, text + base) | uint64_t{ProbeMask(probes, text + base + kBlock)} << 32;
+    for (; mask != 0; mask = _blsr_u64(mask)) {
+      const size_t start = base + _tzcnt_u64(mask);
+      if (start < next) continue;
+      const size_t matched = Matched(text + start);
+      if (matched == m_) {
+        next = start + m_;
+        if (!onFound(text + start)) return p.next = next, false;
+        continue;
+      }
+      p.cost += pattern_search::kCandidateCost + matched / byteCost;
+      p.mismatch = matched;
+      if (OverBudget(p, start - p.stretch)) return p.next = std::max(next, start + 1), true;
+    }
+  }
+  p.next = std::max(next, end);
+  return true;
+}
+
+// ForEach with the block filter over the n known bytes.
+template <class Fold>
+template <class OnFound>
+BIGTEXT_WIDE void PatternSearch<Fold>::ForEachWide(const char* text, size_t n, OnFound& onFound) const {
+  Progress p(0, probes_);
+  WideProbes probes = Widen(p.probes);
+  while (p.next + kStep + m_ - 1 <= n) {
+    const size_t blocks = std::min(kBatch, (n - (m_ - 1) - p.next) / kStep);
+    if (!ScanBlocks(text, blocks, p, probes, onFound)) return;
+    if (const char* found = Rebalance(text, n, p, probes)) {
+      if (!onFound(found)) return;
+      p.next = static_cast<size_t>(found - text) + m_;
+    }
+  }
+  while (const char* at = AdvanceWide(text, n, p, true)) {
+    if (!onFound(at)) return;
+    p.next = static_cast<size_t>(at - text) + m_;
+  }
 }
 
 // Over budget, changes the probe or searches the next stretch of the n
@@ -451,15 +526,24 @@ BIGTEXT_WIDE uint64_t PatternSearch<Fold>::MeasuringWide(const char* text, uint6
         return n;
       }
       if (known > limit) break;  // longer than the limit
-      for (size_t ahead = 0; ahead < kMeasureAhead && ends == 0; ahead += kBlock) {
+      // Up to the next boundary of kMeasureAhead bytes, within one page.
+      const char* from = block + kBlock;
+      const char* to = from + (kMeasureAhead - (reinterpret_cast<uintptr_t>(from) & (kMeasureAhead - 1)));
+      if (!HoldsZero(from, to)) {
+        known += static_cast<size_t>(to - from);
+        block = to - kBlock;
+        continue;
+      }
+      while (ends == 0) {
         block += kBlock;
         ends = ZeroMask(block);
         if (ends == 0) known += kBlock;
       }
       continue;
     }
-    const char* found = TestBlock(text, p, probes);
-    if (found == nullptr) found = Rebalance(text, known, p, probes);
+    const size_t blocks = std::min(kBatch, (known - (m_ - 1) - p.next) / kStep);
+    if (!ScanBlocks(text, blocks, p, probes, onFound)) break;
+    const char* found = Rebalance(text, known, p, probes);
     if (found == nullptr) continue;
     if (!onFound(found)) break;
     p.next = static_cast<size_t>(found - text) + m_;

@@ -69,22 +69,30 @@ bool CountsAsWord(const WordTable* words, int before, const char* at, size_t len
 template <typename OnOccurrence>
 void WalkOccurrences(const char* text, const char*& end, const Finder& finder, const WordTable* words,
                      size_t maxCount, int (*lastWritten)(void*), void* context, OnOccurrence onOccurrence) {
+  if (maxCount == 0) return;
   const size_t m = finder.length();
+  const auto walk = [&](auto onFound) {
+    if (end == nullptr) {
+      end = finder.ForEachMeasuring(text, onFound);
+    } else {
+      finder.ForEach(text, end, onFound);
+    }
+  };
+  if (!words) {
+    size_t left = maxCount;
+    walk([&](const char* at) { return onOccurrence(at) && --left > 0; });
+    return;
+  }
   const char* editedUpTo = text;  // end of the last replaced occurrence
   size_t count = 0;
-  const auto onFound = [&](const char* at) {
+  walk([&](const char* at) {
     if (count == maxCount) return false;
     const int before = at == editedUpTo ? lastWritten(context) : at[-1];
     if (!CountsAsWord(words, at == text ? kStringStart : before, at, m)) return true;
     if (!onOccurrence(at)) return false;
     editedUpTo = at + m;
     return ++count < maxCount;
-  };
-  if (end == nullptr) {
-    end = finder.ForEachMeasuring(text, onFound);
-  } else {
-    finder.ForEach(text, end, onFound);
-  }
+  });
 }
 
 struct Writer {
@@ -106,28 +114,60 @@ struct Simulation {
   }
 };
 
+// A 16-byte piece of a stretch being moved.
+struct Piece {
+  uint64_t low, high;
+  static Piece Load(const char* from) {
+    Piece p;
+    memcpy(&p.low, from, 8);
+    memcpy(&p.high, from + 8, 8);
+    return p;
+  }
+  void Store(char* to) const {
+    memcpy(to, &low, 8);
+    memcpy(to + 8, &high, 8);
+  }
+};
+
 // Moves `count` bytes from `from` up to `to` (above it), the short moves
-// without a library call.
+// without a library call: pieces from the end, each loaded before the
+// stores over it, the first piece loaded first and stored last.
 inline void MoveUp(char* to, const char* from, size_t count) {
   if (count > 256) {
     memmove(to, from, count);
     return;
   }
-  size_t k = count;
-  for (uint64_t word; k >= 8;) {  // from the end: each load precedes the stores over it
-    k -= 8;
-    memcpy(&word, from + k, 8);
-    memcpy(to + k, &word, 8);
+  if (count >= 16) {
+    const Piece first = Piece::Load(from);
+    for (size_t k = count - 16; k > 0; k = k > 16 ? k - 16 : 0) Piece::Load(from + k).Store(to + k);
+    first.Store(to);
+    return;
   }
-  while (k-- > 0) to[k] = from[k];
+  while (count-- > 0) to[count] = from[count];
+}
+
+// Moves `count` bytes from `from` down to `to` (below it), as MoveUp does
+// in the other direction.
+inline void MoveDown(char* to, const char* from, size_t count) {
+  if (count > 256) {
+    memmove(to, from, count);
+    return;
+  }
+  if (count >= 16) {
+    const Piece last = Piece::Load(from + count - 16);
+    for (size_t k = 0; k + 16 < count; k += 16) Piece::Load(from + k).Store(to + k);
+    last.Store(to + count - 16);
+    return;
+  }
+  for (size_t k = 0; k < count; ++k) to[k] = from[k];
 }
 
 // Copies [from, to) down to the writer and the replacement after it.
 void Emit(Writer& w, const char* from, const char* to, const char* replacement, size_t replacementLength) {
   const size_t kept = static_cast<size_t>(to - from);
-  if (w.out != from) memmove(w.out, from, kept);
+  if (w.out != from) MoveDown(w.out, from, kept);
   w.out += kept;
-  memcpy(w.out, replacement, replacementLength);
+  MoveDown(w.out, replacement, replacementLength);
   w.out += replacementLength;
 }
 

@@ -358,3 +358,44 @@ TEST(Replace, LongGrowingTextsMatchARebuild) {
     for (size_t i = expected.size() + 1; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << "byte " << i;
   }
 }
+
+// Occurrences of patterns that the block filter tests, spread so that the
+// stretches between them take every length from none to beyond the short
+// moves, occurrences overlapping one another, and texts ending anywhere in
+// a block: growth, shrink and the same length, with and without a limit.
+TEST(Replace, SpreadOccurrencesMatchARebuild) {
+  std::mt19937 random(23);
+  const char* const patterns[] = {"WX", "WXY", "WXYZ", "QQQQ", "WXYZVU", "KWXYZVUT", "KWXYZVUTSRQP"};
+  for (int round = 0; round < 160; ++round) {
+    const std::string s1 = patterns[round % 7];
+    std::string s2(random() % (2 * s1.size() + 4), ' ');
+    for (char& c : s2) c = static_cast<char>('0' + random() % 10);
+    const size_t maxGap = round % 4 == 0 ? 40 : round % 4 == 1 ? 300 : 700;
+    std::string text;
+    const size_t length = 2000 + random() % 30000;
+    while (text.size() < length) {
+      for (size_t gap = random() % (maxGap + 1); gap > 0; --gap)
+        text += "abcdefghijklmnopqrstuvwxyz ,"[random() % 28];
+      text += s1;
+      if (random() % 8 == 0) text += s1.substr(0, random() % s1.size());  // a part of the pattern
+    }
+    text.resize(length - random() % 70);
+    const Kind kind = round % 5 == 4 ? Words : Every;
+    const bool grows = s2.size() > s1.size();
+    const uint32_t maxLen =
+        grows && round % 3 == 0 ? static_cast<uint32_t>(text.size() + random() % 2000) : kNoLimit;
+    SCOPED_TRACE("round " + std::to_string(round) + " '" + s1 + "' -> '" + s2 + "'");
+    std::string expected;
+    const bool ok = RebuildReplace(text, s1, s2, maxLen, kind, expected);
+    std::vector<char> buffer(std::max(expected.size(), text.size()) + 16, '#');
+    memcpy(buffer.data(), text.c_str(), text.size() + 1);
+    char* result = RunReplace(kind, buffer.data(), s1.c_str(), s2.c_str(), maxLen);
+    EXPECT_EQ(result, ok ? buffer.data() : nullptr);
+    ASSERT_EQ(strlen(buffer.data()), expected.size());
+    EXPECT_TRUE(memcmp(buffer.data(), expected.data(), expected.size()) == 0);
+    // A shrinking text leaves zeros up to its old terminator, then the buffer as it was.
+    const size_t zerosUpTo = std::max(expected.size(), text.size());
+    for (size_t i = expected.size(); i <= zerosUpTo; ++i) ASSERT_EQ(buffer[i], '\0') << "byte " << i;
+    for (size_t i = zerosUpTo + 1; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << "byte " << i;
+  }
+}
