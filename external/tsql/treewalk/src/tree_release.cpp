@@ -14,8 +14,16 @@ using parsecore::LoadedParse;
 namespace treewalk {
 namespace {
 
+// The elements of a list were made one after the other, so the next ones
+// mostly lie just past this one: they are asked for ahead of the walk,
+// which would otherwise wait for each in turn.
+void PrefetchAfter(const TSQL_ELT* element) {
+  __builtin_prefetch(reinterpret_cast<const char*>(element) + 1024);
+}
+
 void FreeNodeList(TSQL_ELT* list) {
   while (list != nullptr) {
+    PrefetchAfter(list);
     TSQL_ELT* next = list->next;
     FreeElement(list);
     list = next;
@@ -52,6 +60,7 @@ int32_t TreeWalkDLL_DeleteTree(int32_t treeId, TSQL_ELT* root) {
   }
   FreeNodeList(parse->nodeList);
   for (TSQL_ELT* leaf = parse->leafList; leaf != nullptr;) {
+    PrefetchAfter(leaf);
     TSQL_ELT* next = leaf->next;
     FreeElement(leaf);
     leaf = next;
