@@ -2,7 +2,7 @@
 // the stage before it produces, holding back the bytes at the end of a
 // block that could begin an occurrence completed by the next block. The
 // last stage writes into the caller's buffer behind the read position;
-// output that would pass it waits in a spill queue. A stage that finds
+// output that would pass it waits in a ring. A stage that finds
 // nothing in a block hands the block on without copying it.
 #include "big_text_multireplace_pipeline.h"
 
@@ -64,19 +64,15 @@ void RunStage(Stage& s, const WordTable* words, bool final, size_t headroom, Buf
   // A whole word needs the byte after it; at the end that is the terminator.
   const size_t limit = final || !words ? end : (end ? end - 1 : 0);
   size_t emitted = 0, from = s.from;
-  while (from + m <= limit) {
-    const char* at = s.finder.Find(p + from, p + limit);
-    if (!at) break;
+  s.finder.ForEach(p + from, p + limit, [&](const char* at) {
     const size_t a = static_cast<size_t>(at - p);
+    from = a + m;
     if (words) {
       const int before = a > emitted ? p[a - 1] : s.lastOut;
       const bool bounded =
           (before == kStreamStart || !words->isWordChar[static_cast<unsigned char>(before)]) &&
           !words->isWordChar[static_cast<unsigned char>(p[a + m])];
-      if (!bounded) {
-        from = a + m;
-        continue;
-      }
+      if (!bounded) return true;
     }
     out.Append(p + emitted, a - emitted);
     if (s.replacementLength) {
@@ -86,8 +82,9 @@ void RunStage(Stage& s, const WordTable* words, bool final, size_t headroom, Buf
       s.lastOut = p[a - 1];
     }
     ++s.count;
-    emitted = from = a + m;
-  }
+    emitted = a + m;
+    return true;
+  });
   size_t cut = final ? end : std::max(from, limit + 1 > m ? limit + 1 - m : 0);
   cut = std::max(cut, emitted);
   s.from = from > cut ? from - cut : 0;
@@ -117,46 +114,72 @@ void RunStage(Stage& s, const WordTable* words, bool final, size_t headroom, Buf
 }
 
 // Writes the output into the text's own buffer, never past the input not
-// yet read; the rest waits in a queue that each thread keeps between calls.
+// yet read; the rest waits in a ring that each thread keeps between calls.
 class Writer {
  public:
-  explicit Writer(char* buffer) : buffer_(buffer) { spill_.clear(); }
+  explicit Writer(char* buffer) : buffer_(buffer) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
   ~Writer() {
-    if (spill_.capacity() > kKeptSpill) std::string().swap(spill_);
+    if (ring_.size() > kKeptRing) std::vector<char>().swap(ring_);
   }
 
   void Write(const char* data, size_t size, size_t readUpTo) {
-    if (head_ == spill_.size()) {
+    if (queued_ == 0) {
       const size_t direct = std::min(size, readUpTo - written_);
       memcpy(buffer_ + written_, data, direct);
       written_ += direct;
-      spill_.append(data + direct, size - direct);
-    } else {
-      spill_.append(data, size);
+      data += direct;
+      size -= direct;
     }
-    const size_t n = std::min(spill_.size() - head_, readUpTo - written_);
-    memcpy(buffer_ + written_, spill_.data() + head_, n);
-    written_ += n;
-    head_ += n;
-    if (head_ == spill_.size()) {
-      spill_.clear();
-      head_ = 0;
-    } else if (head_ > spill_.size() / 2) {
-      spill_.erase(0, head_);
-      head_ = 0;
-    }
+    Push(data, size);
+    Pop(std::min(queued_, readUpTo - written_));
   }
   size_t written() const { return written_; }
 
  private:
-  static constexpr size_t kKeptSpill = 8 * 1024 * 1024;
-  static thread_local std::string spill_;
+  static constexpr size_t kKeptRing = 8 * 1024 * 1024;
+  static constexpr size_t kMinRing = 64 * 1024;
+
+  void Push(const char* data, size_t size) {
+    if (size == 0) return;
+    if (queued_ + size > ring_.size()) Grow(queued_ + size);
+    const size_t tail = (head_ + queued_) & (ring_.size() - 1);
+    const size_t first = std::min(size, ring_.size() - tail);
+    memcpy(ring_.data() + tail, data, first);
+    memcpy(ring_.data(), data + first, size - first);
+    queued_ += size;
+  }
+  void Pop(size_t n) {
+    if (n == 0) return;
+    const size_t first = std::min(n, ring_.size() - head_);
+    memcpy(buffer_ + written_, ring_.data() + head_, first);
+    memcpy(buffer_ + written_ + first, ring_.data(), n - first);
+    written_ += n;
+    head_ = (head_ + n) & (ring_.size() - 1);
+    queued_ -= n;
+  }
+  // A ring of a power of two at least `needed` bytes, the queue at its front.
+  void Grow(size_t needed) {
+    size_t capacity = std::max(ring_.size(), kMinRing);
+    while (capacity < needed) capacity *= 2;
+    std::vector<char> grown(capacity);
+    if (queued_ != 0) {
+      const size_t first = std::min(queued_, ring_.size() - head_);
+      memcpy(grown.data(), ring_.data() + head_, first);
+      memcpy(grown.data() + first, ring_.data(), queued_ - first);
+    }
+    ring_.swap(grown);
+    head_ = 0;
+  }
+
+  static thread_local std::vector<char> ring_;
   char* buffer_;
   size_t written_ = 0;
-  size_t head_ = 0;
+  size_t head_ = 0, queued_ = 0;  // the queue's start in the ring and its length
 };
 
-thread_local std::string Writer::spill_;
+thread_local std::vector<char> Writer::ring_;
 
 }  // namespace
 

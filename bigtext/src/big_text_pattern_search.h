@@ -125,10 +125,11 @@ class PatternSearch {
   BIGTEXT_WIDE static unsigned ProbeMask(const WideProbes& probes, const char* at);
   BIGTEXT_WIDE const char* TestBlock(const char* text, Progress& p, const WideProbes& probes) const;
   template <class OnFound>
-  BIGTEXT_WIDE bool ScanBlocks(const char* text, size_t blocks, Progress& p, const WideProbes& probes,
-                               OnFound& onFound) const;
+  BIGTEXT_WIDE bool ScanBlocks(const char* text, size_t base, size_t blocks, Progress& p,
+                               const WideProbes& probes, OnFound& onFound) const;
   template <class OnFound>
-  BIGTEXT_WIDE void ForEachWide(const char* text, size_t n, OnFound& onFound) const;
+  BIGTEXT_WIDE void FinishWide(const char* text, size_t n, Progress& p, WideProbes& probes,
+                               OnFound& onFound) const;
   BIGTEXT_WIDE const char* Rebalance(const char* text, size_t n, Progress& p, WideProbes& probes) const;
   BIGTEXT_WIDE const char* AdvanceWide(const char* text, size_t n, Progress& p, bool complete) const;
   BIGTEXT_WIDE const char* LastWide(const char* text, size_t n) const;
@@ -299,7 +300,11 @@ template <class Fold>
 template <class OnFound>
 void PatternSearch<Fold>::ForEach(const char* text, size_t n, OnFound onFound) const {
   if (n < m_) return;
-  if (filtered_ && HasWideFilter()) return ForEachWide(text, n, onFound);
+  if (filtered_ && HasWideFilter()) {
+    Progress p(0, probes_);
+    WideProbes probes = Widen(p.probes);
+    return FinishWide(text, n, p, probes, onFound);
+  }
   for (size_t next = 0; next + m_ <= n;) {
     const char* at = TwoWayFirst(text + next, n - next);
     if (!at || !onFound(at)) return;
@@ -374,19 +379,20 @@ BIGTEXT_WIDE inline const char* PatternSearch<Fold>::TestBlock(const char* text,
   return nullptr;
 }
 
-// Tests the starts of `blocks` (at most kBatch) blocks of kStep from p.next
-// on and reports each occurrence among them that does not overlap the one
-// before; false once `onFound` stops the walk. p.next then follows the last
-// occurrence reported or the blocks, or lies after the candidate whose
-// failed comparison passed the budget.
+// Tests the starts from p.next on among those of `blocks` (at most kBatch)
+// blocks of kStep from `base` on and reports each occurrence that does not
+// overlap the one before; false once `onFound` stops the walk. p.next then
+// follows the last occurrence reported or the blocks, or lies after the
+// candidate whose failed comparison passed the budget.
 template <class Fold>
 template <class OnFound>
-BIGTEXT_WIDE inline bool PatternSearch<Fold>::ScanBlocks(const char* text, size_t blocks, Progress& p,
-                                                         const WideProbes& probes, OnFound& onFound) const {
+BIGTEXT_WIDE inline bool PatternSearch<Fold>::ScanBlocks(const char* text, size_t base, size_t blocks,
+                                                         Progress& p, const WideProbes& probes,
+                                                         OnFound& onFound) const {
   const uint64_t byteCost = Fold::kProbeBytes == 1 ? 8 : 1;
-  const size_t end = p.next + blocks * kStep;
+  const size_t end = base + blocks * kStep;
   size_t next = p.next;  // the first start an occurrence may take
-  for (size_t base = p.next; base < end; base += kStep) {
+  for (; base < end; base += kStep) {
     uint64_t mask = ProbeMask(probes, text + base) | uint64_t{ProbeMask(probes, text + base + kBlock)} << 32;
     for (; mask != 0; mask = _blsr_u64(mask)) {
       const size_t start = base + _tzcnt_u64(mask);
@@ -406,23 +412,30 @@ BIGTEXT_WIDE inline bool PatternSearch<Fold>::ScanBlocks(const char* text, size_
   return true;
 }
 
-// ForEach with the block filter over the n known bytes.
+// Reports the occurrences from p.next on among the n known bytes, in
+// batches of blocks; the last starts in one block that ends with the last
+// start, which the tests of the block before may overlap.
 template <class Fold>
 template <class OnFound>
-BIGTEXT_WIDE void PatternSearch<Fold>::ForEachWide(const char* text, size_t n, OnFound& onFound) const {
-  Progress p(0, probes_);
-  WideProbes probes = Widen(p.probes);
-  while (p.next + kStep + m_ - 1 <= n) {
-    const size_t blocks = std::min(kBatch, (n - (m_ - 1) - p.next) / kStep);
-    if (!ScanBlocks(text, blocks, p, probes, onFound)) return;
+BIGTEXT_WIDE void PatternSearch<Fold>::FinishWide(const char* text, size_t n, Progress& p, WideProbes& probes,
+                                                  OnFound& onFound) const {
+  if (n < m_ + kStep - 1) {  // less than one block of starts
+    while (const char* at = AdvanceWide(text, n, p, true)) {
+      if (!onFound(at)) return;
+      p.next = static_cast<size_t>(at - text) + m_;
+    }
+    return;
+  }
+  const size_t starts = n - m_ + 1;
+  while (p.next < starts) {
+    const bool whole = p.next + kStep <= starts;
+    const size_t base = whole ? p.next : starts - kStep;
+    if (!ScanBlocks(text, base, whole ? std::min(kBatch, (starts - p.next) / kStep) : 1, p, probes, onFound))
+      return;
     if (const char* found = Rebalance(text, n, p, probes)) {
       if (!onFound(found)) return;
       p.next = static_cast<size_t>(found - text) + m_;
     }
-  }
-  while (const char* at = AdvanceWide(text, n, p, true)) {
-    if (!onFound(at)) return;
-    p.next = static_cast<size_t>(at - text) + m_;
   }
 }
 
@@ -519,10 +532,7 @@ BIGTEXT_WIDE uint64_t PatternSearch<Fold>::MeasuringWide(const char* text, uint6
     if (p.next + kStep + m_ - 1 > known) {
       if (ends != 0) {
         const size_t n = static_cast<size_t>(block - text) + static_cast<size_t>(__builtin_ctz(ends));
-        while (const char* at = AdvanceWide(text, n, p, true)) {
-          if (!onFound(at)) break;
-          p.next = static_cast<size_t>(at - text) + m_;
-        }
+        FinishWide(text, n, p, probes, onFound);
         return n;
       }
       if (known > limit) break;  // longer than the limit
@@ -542,7 +552,7 @@ BIGTEXT_WIDE uint64_t PatternSearch<Fold>::MeasuringWide(const char* text, uint6
       continue;
     }
     const size_t blocks = std::min(kBatch, (known - (m_ - 1) - p.next) / kStep);
-    if (!ScanBlocks(text, blocks, p, probes, onFound)) break;
+    if (!ScanBlocks(text, p.next, blocks, p, probes, onFound)) break;
     const char* found = Rebalance(text, known, p, probes);
     if (found == nullptr) continue;
     if (!onFound(found)) break;
