@@ -3,6 +3,8 @@
 // extent and a pass that writes the result from the front.
 #include "big_text_replace_engine.h"
 
+#include <immintrin.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -146,6 +148,51 @@ inline void MoveUp(char* to, const char* from, size_t count) {
   while (count-- > 0) to[count] = from[count];
 }
 
+// MoveUp in 32-byte pieces.
+BIGTEXT_WIDE inline void MoveUpWide(char* to, const char* from, size_t count) {
+  if (count > 512) {
+    memmove(to, from, count);
+    return;
+  }
+  if (count < 32) return MoveUp(to, from, count);
+  const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  for (size_t k = count - 32; k > 0; k = k > 32 ? k - 32 : 0)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), first);
+}
+
+// Writes a grown text from the back, each stretch moved once to its final
+// place by `move`: the `count` occurrences at `places` of the text ending at
+// `end` become `replacement`, longer than the pattern's `m` bytes.
+template <void (*move)(char*, const char*, size_t)>
+inline __attribute__((always_inline)) void MoveStretchesUp(char* string, const char* end,
+                                                           const PlaceList& places, size_t count, size_t m,
+                                                           const char* replacement,
+                                                           size_t replacementLength) {
+  const size_t growth = replacementLength - m;
+  const char* stretchEnd = end + 1;  // the terminator moves too
+  for (size_t i = count; i-- > 0;) {
+    const char* occurrence = string + places[i];
+    char* target = string + places[i] + i * growth;
+    move(target + replacementLength, occurrence + m, static_cast<size_t>(stretchEnd - (occurrence + m)));
+    move(target, replacement, replacementLength);
+    stretchEnd = occurrence;
+  }
+}
+
+BIGTEXT_WIDE void GrowFromTheBackWide(char* string, const char* end, const PlaceList& places, size_t count,
+                                      size_t m, const char* replacement, size_t replacementLength) {
+  MoveStretchesUp<MoveUpWide>(string, end, places, count, m, replacement, replacementLength);
+}
+
+void GrowFromTheBack(char* string, const char* end, const PlaceList& places, size_t count, size_t m,
+                     const char* replacement, size_t replacementLength) {
+  if (HasWideFilter())
+    return GrowFromTheBackWide(string, end, places, count, m, replacement, replacementLength);
+  MoveStretchesUp<MoveUp>(string, end, places, count, m, replacement, replacementLength);
+}
+
 // Moves `count` bytes from `from` down to `to` (below it), as MoveUp does
 // in the other direction.
 inline void MoveDown(char* to, const char* from, size_t count) {
@@ -220,15 +267,7 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
   const size_t oldLength = length;
   length += count * growth;
   if (places.usable()) {
-    // From the back: each stretch moves once to its final place.
-    const char* stretchEnd = end + 1;  // the terminator moves too
-    for (size_t i = count; i-- > 0;) {
-      const char* occurrence = string + places[i];
-      char* target = string + places[i] + i * growth;
-      MoveUp(target + replacementLength, occurrence + m, static_cast<size_t>(stretchEnd - (occurrence + m)));
-      MoveUp(target, replacement, replacementLength);
-      stretchEnd = occurrence;
-    }
+    GrowFromTheBack(string, end, places, count, m, replacement, replacementLength);
     return refused ? nullptr : string;
   }
   // The places could not be kept: the text moves to the end of its final
