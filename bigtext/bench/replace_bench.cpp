@@ -76,6 +76,7 @@ void RunRebuild(benchmark::State& state, Target room) {
   std::string reused, sized;
   Rebuild(text, sized);
   const size_t finalSize = sized.size();
+  if (room == Target::Reused) Rebuild(text, reused);  // the first call grows it, outside the timing
   for (auto _ : state) {
     state.PauseTiming();
     reused.clear();
