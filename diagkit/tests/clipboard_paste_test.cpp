@@ -121,10 +121,7 @@ class ClipboardPasteTest : public ClipboardTest {
   void Copy() {
     HGLOBAL block = diagram->GetSelectedObjectsDescription(&context);
     ASSERT_NE(block, nullptr);
-    ASSERT_TRUE(OpenClipboard(window));
-    EmptyClipboard();
-    SetClipboardData(RegisterClipboardFormat(kDiagramClipboardFormat), block);
-    CloseClipboard();
+    ASSERT_TRUE(PutOnClipboard(window, block));
   }
   std::string UndoText() {
     char text[kUndoTextSize];

@@ -3,9 +3,11 @@
 // headless window, and pixel reading.
 #pragma once
 
+#include <diagkit/base_app.h>
 #include <diagkit/diagkit.h>
 #include <gdikit/gdikit.h>
 #include <gtest/gtest.h>
+#include <win/clipboard.h>
 #include <win/gdi.h>
 #include <win/gdi_surface.h>
 #include <win/user.h>
@@ -90,6 +92,16 @@ inline std::vector<POINT> Route(CBaseGraph* link) {
   for (int i = 1; i <= link->m_nBreakPoints; ++i) route.push_back(link->BreakPoint(i));
   route.push_back(link->GetSecondPoint());
   return route;
+}
+
+// Puts a diagram block on the clipboard as the view's copy does; false when
+// the clipboard cannot be opened.
+inline bool PutOnClipboard(HWND owner, HGLOBAL block) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  SetClipboardData(RegisterClipboardFormat(kDiagramClipboardFormat), block);
+  CloseClipboard();
+  return true;
 }
 
 // Helpers that add objects to the diagram `list`.

@@ -27,10 +27,7 @@ class UndoDependantsTest : public UndoTest {
   void Copy() {
     HGLOBAL block = list->GetSelectedObjectsDescription(&context);
     ASSERT_NE(block, nullptr);
-    ASSERT_TRUE(OpenClipboard(window));
-    EmptyClipboard();
-    SetClipboardData(RegisterClipboardFormat(kDiagramClipboardFormat), block);
-    CloseClipboard();
+    ASSERT_TRUE(PutOnClipboard(window, block));
   }
 };
 

@@ -152,10 +152,7 @@ class UndoPropertyTest : public UndoTest {
     if (!SelectRandomBoxes(cut ? 1 : 2)) return;
     HGLOBAL block = list->GetSelectedObjectsDescription(&context);
     if (!block) return;
-    ASSERT_TRUE(OpenClipboard(window));
-    EmptyClipboard();
-    SetClipboardData(RegisterClipboardFormat(kDiagramClipboardFormat), block);
-    CloseClipboard();
+    ASSERT_TRUE(PutOnClipboard(window, block));
     if (cut) list->DeleteSelectedObjects(&context, 1);
     doc->pasteFlags[1] = Random(0, 1);
     list->PasteObjects(&context);
