@@ -2,6 +2,8 @@
 // carved from and the headers kept before each block.
 #pragma once
 
+#include <heapkeep/heap_keep.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
@@ -66,14 +68,20 @@ inline Chunk* ChunkOf(const void* data) {
 // The first slot's header, just after the chunk's own.
 inline char* FirstBlockOf(Chunk* chunk) { return reinterpret_cast<char*>(chunk + 1); }
 
-// The header of a block allocated on its own.
+// The header of a block allocated on its own: from the C library, or at the
+// start of a chunk of its own.
 struct LargeHeader {
   size_t size;
   const char* tag;
   uint64_t serial;
-  uint64_t reserved;
+  uint64_t ownChunk;  // 1 when the header starts a chunk of the block's own
 };
 static_assert(sizeof(LargeHeader) % alignof(std::max_align_t) == 0);
+
+// Blocks that fill most of a chunk take a chunk of their own, so that their
+// memory goes back to the chunks kept for reuse rather than to the C library.
+constexpr size_t kLeastOwnChunk = kChunkBytes / 4 * 3;
+static_assert(kChunkBlockBytes == kChunkBytes - sizeof(LargeHeader));
 
 struct FreeBlock {
   FreeBlock* next;
@@ -83,9 +91,10 @@ struct Handler {
   int32_t balance = 0;
   size_t bytes = 0;
   uint64_t nextSerial = 1;
-  Chunk* current = nullptr;    // the chunk new blocks are carved from
-  std::vector<Chunk*> chunks;  // every chunk of the handler, by address
-  std::unordered_set<LargeHeader*> large;
+  Chunk* current = nullptr;                  // the chunk new blocks are carved from
+  std::vector<Chunk*> chunks;                // every chunk of the handler, by address
+  std::unordered_set<LargeHeader*> large;    // blocks allocated on their own
+  size_t ownChunks = 0;                      // the large blocks that have a chunk of their own
   FreeBlock* freeBlocks[kSizeClasses] = {};  // freed pooled blocks by size class
   std::vector<const char*> tags{nullptr};    // the tags of pooled blocks by number
   size_t lastTag = 0;                        // the number of the tag last given

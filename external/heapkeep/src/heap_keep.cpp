@@ -85,13 +85,37 @@ void* AllocPooled(Handler& handler, size_t size, size_t tag) {
   return DataOf(header);
 }
 
+// A zero-filled block at the start of a chunk of its own; null when there
+// is no memory.
+LargeHeader* TakeOwnChunk(Handler& handler, size_t size) {
+  bool zeroed = false;
+  Chunk* chunk = TakeChunk(zeroed, handler.chunks.size() + handler.ownChunks >= kGrowingChunks);
+  if (chunk == nullptr) return nullptr;
+  if (!zeroed) std::memset(chunk, 0, sizeof(LargeHeader) + size);
+  auto* header = reinterpret_cast<LargeHeader*>(chunk);
+  header->ownChunk = 1;
+  return header;
+}
+
+void ReleaseLarge(Handler& handler, LargeHeader* header) {
+  if (header->ownChunk == 0) {
+    std::free(header);
+    return;
+  }
+  --handler.ownChunks;
+  GiveBackChunk(reinterpret_cast<Chunk*>(header));
+}
+
 void* AllocLarge(Handler& handler, size_t size, const char* tag) {
-  auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
+  const bool ownChunk = size >= kLeastOwnChunk && size <= kChunkBlockBytes;
+  auto* header = ownChunk ? TakeOwnChunk(handler, size)
+                          : static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
   if (header == nullptr) return nullptr;
+  if (ownChunk) ++handler.ownChunks;
   try {
     handler.large.insert(header);
   } catch (const std::bad_alloc&) {
-    std::free(header);
+    ReleaseLarge(handler, header);
     return nullptr;
   }
   header->size = size;
@@ -197,7 +221,7 @@ int32_t HeapKeepDLL_BytesFree(int32_t number, void* block, uint32_t, const char*
   handler->large.erase(found);
   --handler->balance;
   handler->bytes -= header->size;
-  std::free(header);
+  ReleaseLarge(*handler, header);
   return 1;
 }
 
@@ -215,7 +239,7 @@ int32_t HeapKeepDLL_RAMusage(int32_t number) {
 int32_t HeapKeepDLL_FreeMemoryHandler(int32_t number) {
   Handler* handler = FindHandler(number);
   if (handler == nullptr) return 0;
-  for (LargeHeader* header : handler->large) std::free(header);
+  for (LargeHeader* header : handler->large) ReleaseLarge(*handler, header);
   for (Chunk* chunk : handler->chunks) GiveBackChunk(chunk);
   (*g_table)[number - 1].reset();
   return 1;

@@ -135,7 +135,8 @@ TEST(HeapKeepTest, LeakReportNamesEveryTagWhenTagsAreMany) {
   EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
 }
 
-// Blocks of every kind (empty, pooled, large) spread over several chunks.
+// Blocks of every kind (empty, pooled, large, large with a chunk of its
+// own) spread over several chunks.
 class HeapKeepManyBlocksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,7 +154,7 @@ class HeapKeepManyBlocksTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(handler), 1); }
 
-  static constexpr size_t kSizes[] = {0, 1, 8, 16, 17, 56, 100, 512, 513, 5000};
+  static constexpr size_t kSizes[] = {0, 1, 8, 16, 17, 56, 100, 512, 513, 5000, heapkeep::kChunkBlockBytes};
   int32_t handler = -1;
   std::vector<unsigned char*> blocks;
   size_t bytes = 0;
@@ -192,15 +193,18 @@ TEST_F(HeapKeepManyBlocksTest, BlocksNotLiveInTheHandlerAreRefused) {
       {"another handler's large block", HeapKeepDLL_BytesAlloc(other, 2000, 0, nullptr)},
       {"a pointer inside a pooled block", blocks[4] + 16},
       {"a pointer inside a large block", blocks[9] + 16},
+      {"a pointer inside a block with a chunk of its own", blocks[10] + 16},
+      {"another handler's block with a chunk of its own",
+       HeapKeepDLL_BytesAlloc(other, heapkeep::kChunkBlockBytes, 0, nullptr)},
       {"memory of no handler", &local},
   };
   for (const Case& c : cases) EXPECT_EQ(HeapKeepDLL_BytesFree(handler, c.block, 0, nullptr), 0) << c.what;
-  for (size_t i : {3, 9}) {
+  for (size_t i : {3, 9, 10}) {
     EXPECT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 1);
     EXPECT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 0) << "freed twice, size " << kSizes[i];
   }
-  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 2998);
-  EXPECT_EQ(HeapKeepDLL_GetBalance(other), 2);
+  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 2997);
+  EXPECT_EQ(HeapKeepDLL_GetBalance(other), 3);
   EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(other), 1);
 }
 

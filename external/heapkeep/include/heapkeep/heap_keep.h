@@ -37,6 +37,11 @@ HEAPKEEP_EXPORT int32_t HeapKeepDLL_FreeMemoryHandler(int32_t handler);
 
 namespace heapkeep {
 
+// The largest block that takes a memory chunk of its own (blocks of 12 KB up
+// to this size do): a client that carves many small objects out of larger
+// blocks loses least with blocks of this size.
+inline constexpr size_t kChunkBlockBytes = 16 * 1024 - 32;
+
 // Test hook: the next `count` block allocations of any handler fail.
 HEAPKEEP_EXPORT void FailAllocationsForTesting(int count);
 
