@@ -47,7 +47,7 @@ void ForgetReleasedParses() {
   });
 }
 
-void FreeElement(TSQL_ELT* element) { HeapKeepDLL_BytesFree(element->heap, element, 0, nullptr); }
+void FreeElement(TSQL_ELT* element) { FreeArenaElement(element); }
 
 TreeBuilder::TreeBuilder(int32_t nameBuckets) {
   for (int32_t& heap : lists_.heaps) {
@@ -56,6 +56,8 @@ TreeBuilder::TreeBuilder(int32_t nameBuckets) {
   }
   if (good_) lists_.names = SymStoreDLL_Create(nameBuckets, 1, lists_.heaps[kNameHeap]);
   if (lists_.names == nullptr) good_ = false;
+  nodes_.SetHeap(lists_.heaps[kNodeHeap]);
+  leaves_.SetHeap(lists_.heaps[kLeafHeap]);
 }
 
 TreeBuilder::~TreeBuilder() {
@@ -63,6 +65,8 @@ TreeBuilder::~TreeBuilder() {
   FreeChain(lists_.leafList, &TSQL_ELT::next);
   FreeChain(lists_.nodeList, &TSQL_ELT::next);
   FreeComments(lists_.commentList);
+  nodes_.Close();
+  leaves_.Close();
   if (lists_.names != nullptr) SymStoreDLL_Delete(lists_.names);
   for (int32_t heap : lists_.heaps) {
     if (heap >= 0) HeapKeepDLL_FreeMemoryHandler(heap);
@@ -71,14 +75,12 @@ TreeBuilder::~TreeBuilder() {
 
 TSQL_ELT* TreeBuilder::NewLeaf(char kind, int32_t line, int32_t column, size_t extra) {
   if (!good_) return nullptr;
-  int32_t heap = lists_.heaps[kLeafHeap];
-  auto* leaf = static_cast<TSQL_ELT*>(HeapKeepDLL_BytesAlloc(heap, TSQL_LEAF_BYTES + extra, 0, "leaf"));
+  TSQL_ELT* leaf = leaves_.Take(TSQL_LEAF_BYTES + extra);
   if (leaf == nullptr) {
     good_ = false;
     return nullptr;
   }
   leaf->kind = kind;
-  leaf->heap = heap;
   leaf->u.leaf.line = line;
   leaf->u.leaf.column = column;
   leaf->u.leaf.endLine = line;
@@ -235,15 +237,12 @@ TSQL_ELT* TreeBuilder::List(uint32_t label, std::initializer_list<TSQL_ELT*> son
 
 TSQL_ELT* TreeBuilder::Make(char kind, uint32_t label, TSQL_ELT* const* sons, int32_t count) {
   if (!good_ || count < 0) return nullptr;
-  int32_t heap = lists_.heaps[kNodeHeap];
-  size_t bytes = TSQL_NODE_BYTES + sizeof(TSQL_ELT*) * static_cast<size_t>(count);
-  auto* node = static_cast<TSQL_ELT*>(HeapKeepDLL_BytesAlloc(heap, bytes, 0, "node"));
+  TSQL_ELT* node = nodes_.Take(TSQL_NODE_BYTES + sizeof(TSQL_ELT*) * static_cast<size_t>(count));
   if (node == nullptr) {
     good_ = false;
     return nullptr;
   }
   node->kind = kind;
-  node->heap = heap;
   node->value.label = label;
   node->u.node.sonCount = count;
   node->u.node.sons = reinterpret_cast<TSQL_ELT**>(reinterpret_cast<char*>(node) + TSQL_NODE_BYTES);
@@ -265,6 +264,8 @@ ParseLists TreeBuilder::Finish(TSQL_ELT* root) {
         lastLeaf_ != nullptr ? lastLeaf_->u.leaf.endColumn : 1);
   lists_.root = root;
   finished_ = true;
+  nodes_.Close();
+  leaves_.Close();
   LiveParses().push_back(LoadedParse{root, lists_.leafList, lists_.nodeList, lists_.commentList});
   return lists_;
 }

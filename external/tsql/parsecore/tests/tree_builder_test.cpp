@@ -27,9 +27,11 @@ TEST(TreeBuilderTest, IdentifiersShareOneEntryOfTheNameTable) {
 TEST(TreeBuilderTest, NodeBlockHoldsItsSonSlotsAndClientWritesStayInTheirMembers) {
   parsecore::TreeBuilder builder;
   TSQL_ELT* node = builder.Node(65535, {builder.Ident("x", 1, 1), nullptr, builder.Char(';', 1, 3)});
-  parsecore::ParseLists lists = builder.Finish(node);
-  EXPECT_EQ(HeapKeepDLL_RAMusage(lists.heaps[parsecore::kNodeHeap]), 48 + 3 * 8);
+  TSQL_ELT* root = builder.Node(1, {node});
+  parsecore::ParseLists lists = builder.Finish(root);
   EXPECT_EQ(reinterpret_cast<char*>(node->u.node.sons), reinterpret_cast<char*>(node) + 48);
+  EXPECT_EQ(reinterpret_cast<char*>(root), reinterpret_cast<char*>(node) + 48 + 3 * 8)
+      << "the next node follows the son slots";
   node->u.node.instrNo = -1;
   EXPECT_EQ(node->value.label, 65535u);
   EXPECT_EQ(node->u.node.sonCount, 3);
@@ -88,7 +90,10 @@ TEST(TreeBuilderTest, UnfinishedBuildReleasesEverything) {
     parsecore::TreeBuilder builder;
     builder.Ident("x", 1, 1);
     heapkeep::FailAllocationsForTesting(1);
-    EXPECT_EQ(builder.Constant("1", 1, 3), nullptr);
+    // Leaves share blocks: the first one that needs a new block fails.
+    int made = 0;
+    while (made < 100 && builder.Constant("1", 1, 3) != nullptr) ++made;
+    EXPECT_LT(made, 100);
     EXPECT_FALSE(builder.Good());
     EXPECT_EQ(builder.Ident("y", 1, 5), nullptr);
   }  // the destructor frees the handlers; ASan reports any leak

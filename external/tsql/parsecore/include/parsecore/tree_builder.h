@@ -3,6 +3,7 @@
 // table, all in the parse's three memory handlers.
 #pragma once
 
+#include <parsecore/element_arena.h>
 #include <parsecore/parsecore_export.h>
 #include <parsecore/tree_element.h>
 
@@ -73,6 +74,8 @@ class PARSECORE_EXPORT TreeBuilder {
   bool good_ = true;
   bool finished_ = false;
   ParseLists lists_;
+  ElementArena nodes_{"nodes"};
+  ElementArena leaves_{"leaves"};
   TSQL_ELT* lastLeaf_ = nullptr;
   TSQL_ELT* lastNode_ = nullptr;
   TSQL_ELT* lastComment_ = nullptr;

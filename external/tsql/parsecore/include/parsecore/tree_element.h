@@ -1,9 +1,11 @@
 // The elements of a T-SQL syntax tree. One layout serves nodes, lists,
 // leaves and comment items, so that clients read and write their members
-// directly. Every element lives in a heapkeep memory handler (`heap`).
+// directly. Every element lives in a heapkeep memory handler (`heap`),
+// most of them many to one of its blocks.
 //
 // Byte offsets on 64 bits:
-//   0 kind (3 bytes unread follow), 4 heap, 8 parent, 16 next, 24 value.
+//   0 kind, 1 blockPlace (2 bytes; clients leave them unread), 3 a byte
+//   unread, 4 heap, 8 parent, 16 next, 24 value.
 //   Node, list: 24 label (32 bits), 28 a word not used, 32 instrNo,
 //     36 sonCount, 40 sons; the son slots follow at 48. A node's block
 //     ends there: 48 bytes plus 8 per son, and it has no leaf part.
@@ -65,8 +67,9 @@ typedef struct TSQL_LEAF_PART {
 } TSQL_LEAF_PART;
 
 struct TSQL_ELT {
-  char kind;  // TSQL_NODE, TSQL_LIST or a leaf letter
-  uint8_t spare[3];
+  char kind;              // TSQL_NODE, TSQL_LIST or a leaf letter
+  uint8_t blockPlace[2];  // the parser's: where the element lies in its block
+  uint8_t spare;
   int32_t heap;      // heapkeep handler that holds the element
   TSQL_ELT* parent;  // enclosing node or list; null at the root
   // Leaf: the next leaf in text order. Node or list: the next element of
@@ -89,7 +92,8 @@ struct TSQL_ELT {
 #define TSQL_LEAF_BYTES sizeof(TSQL_ELT)
 
 #if UINTPTR_MAX == 0xffffffffffffffffu
-static_assert(offsetof(TSQL_ELT, value) == 24 && offsetof(TSQL_ELT, u) == 32, "element head");
+static_assert(offsetof(TSQL_ELT, heap) == 4 && offsetof(TSQL_ELT, value) == 24 && offsetof(TSQL_ELT, u) == 32,
+              "element head");
 static_assert(TSQL_NODE_BYTES == 48 && TSQL_LEAF_BYTES == 56, "node and leaf sizes");
 #endif
 
