@@ -1,5 +1,7 @@
 // Memory handlers: allocation, release and the counts they keep.
 #include <heapkeep/heap_keep.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -144,6 +146,22 @@ Handler* FindHandler(int32_t number) {
 bool HoldsChunk(const Handler& handler, Chunk* chunk) {
   return chunk == handler.current || chunk == handler.lastFreedFrom ||
          std::binary_search(handler.chunks.begin(), handler.chunks.end(), chunk);
+}
+
+int32_t TrimBlock(int32_t number, void* block, size_t size) {
+  Handler* handler = FindHandler(number);
+  if (handler == nullptr || block == nullptr) return 0;
+  LargeHeader* header = LargeHeaderOf(block);
+  if (reinterpret_cast<Chunk*>(header) != ChunkOf(block) || HoldsChunk(*handler, ChunkOf(block))) return 0;
+  auto found = handler->large.find(header);
+  if (found == handler->large.end() || header->ownChunk == 0 || size > header->size) return 0;
+  handler->bytes -= header->size - size;
+  header->size = size;
+  static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t end = reinterpret_cast<uintptr_t>(header) + kChunkBytes;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + size + kPage - 1) & ~(kPage - 1);
+  if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_FREE);
+  return 1;
 }
 
 void FailAllocationsForTesting(int count) { g_failAllocations = count; }

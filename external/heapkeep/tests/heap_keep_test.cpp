@@ -135,6 +135,42 @@ TEST(HeapKeepTest, LeakReportNamesEveryTagWhenTagsAreMany) {
   EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
 }
 
+TEST(HeapKeepTest, BlocksWithAChunkOfTheirOwnAreTrimmed) {
+  int32_t h = HeapKeepDLL_AllocMemoryHandler(32);
+  int32_t other = HeapKeepDLL_AllocMemoryHandler(32);
+  auto* block = static_cast<unsigned char*>(HeapKeepDLL_BytesAlloc(h, heapkeep::kChunkBlockBytes, 0, "own"));
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0x77, heapkeep::kChunkBlockBytes);
+  struct Case {
+    const char* what;
+    int32_t handler;
+    void* block;
+    size_t size;
+  } refused[] = {
+      {"a pooled block", h, HeapKeepDLL_BytesAlloc(h, 100, 0, nullptr), 10},
+      {"a block of the C library", h, HeapKeepDLL_BytesAlloc(h, 5000, 0, nullptr), 10},
+      {"a larger size", h, block, heapkeep::kChunkBlockBytes + 1},
+      {"another handler", other, block, 10},
+      {"a pointer inside the block", h, block + 16, 10},
+  };
+  const int32_t before = HeapKeepDLL_RAMusage(h);
+  for (const Case& c : refused) EXPECT_EQ(heapkeep::TrimBlock(c.handler, c.block, c.size), 0) << c.what;
+  EXPECT_EQ(HeapKeepDLL_RAMusage(h), before);
+  ASSERT_EQ(heapkeep::TrimBlock(h, block, 100), 1);
+  EXPECT_EQ(HeapKeepDLL_RAMusage(h), before - static_cast<int32_t>(heapkeep::kChunkBlockBytes - 100));
+  for (size_t i = 0; i < 100; ++i) ASSERT_EQ(block[i], 0x77) << i;
+  ASSERT_EQ(HeapKeepDLL_ReportCheks(h, "trimmed.txt"), 1);
+  EXPECT_NE(ReadFile("trimmed.txt").find(": 100 bytes, tag \"own\""), std::string::npos);
+  EXPECT_EQ(HeapKeepDLL_BytesFree(h, block, 0, nullptr), 1);
+  // Its chunk serves the next block, all zeros again.
+  auto* again =
+      static_cast<unsigned char*>(HeapKeepDLL_BytesAlloc(h, heapkeep::kChunkBlockBytes, 0, nullptr));
+  ASSERT_NE(again, nullptr);
+  for (size_t i = 0; i < heapkeep::kChunkBlockBytes; ++i) ASSERT_EQ(again[i], 0) << i;
+  EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(other), 1);
+  EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
+}
+
 // Blocks of every kind (empty, pooled, large, large with a chunk of its
 // own) spread over several chunks.
 class HeapKeepManyBlocksTest : public ::testing::Test {

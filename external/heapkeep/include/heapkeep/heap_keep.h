@@ -42,6 +42,12 @@ namespace heapkeep {
 // blocks loses least with blocks of this size.
 inline constexpr size_t kChunkBlockBytes = 16 * 1024 - 32;
 
+// Shortens a live block that has a chunk of its own to its first `size`
+// bytes; the chunk's whole pages past them go back to the system until they
+// are written again. 1 on success; 0 for a bad handler, a block that is not
+// such a block of the handler, or a larger size.
+HEAPKEEP_EXPORT int32_t TrimBlock(int32_t handler, void* block, size_t size);
+
 // Test hook: the next `count` block allocations of any handler fail.
 HEAPKEEP_EXPORT void FailAllocationsForTesting(int count);
 
