@@ -16,14 +16,12 @@ struct ArenaBlock {
 namespace {
 
 constexpr size_t kPlaceUnit = 8;
-// A parse starts with small blocks, so that a small object holds little
-// memory, and goes on with blocks that fill a chunk of their handler.
-constexpr size_t kSmallBlocks = 8;
-constexpr size_t kSmallBlockBytes = 496;
+// Blocks fill a chunk of their handler, and the one a parse ends with keeps
+// only what it holds, so that a small object holds little memory.
+constexpr size_t kBlockBytes = heapkeep::kChunkBlockBytes;
+static_assert(kBlockBytes / kPlaceUnit <= UINT16_MAX);
 // Larger elements (nodes of many sons, long texts) have blocks of their own.
 constexpr size_t kMostInBlock = 256;
-static_assert(kMostInBlock + 8 <= kSmallBlockBytes);
-static_assert(heapkeep::kChunkBlockBytes / kPlaceUnit <= UINT16_MAX);
 
 uint16_t PlaceOf(const TSQL_ELT* element) {
   uint16_t place;
@@ -37,14 +35,12 @@ ElementArena::~ElementArena() { Close(); }
 
 bool ElementArena::StartBlock() {
   Close();
-  const size_t bytes = blocksMade_ < kSmallBlocks ? kSmallBlockBytes : heapkeep::kChunkBlockBytes;
-  auto* block = static_cast<ArenaBlock*>(HeapKeepDLL_BytesAlloc(heap_, bytes, 0, tag_));
+  auto* block = static_cast<ArenaBlock*>(HeapKeepDLL_BytesAlloc(heap_, kBlockBytes, 0, tag_));
   if (block == nullptr) return false;
-  ++blocksMade_;
   block->live = 1;
   block_ = block;
   at_ = reinterpret_cast<char*>(block + 1);
-  end_ = reinterpret_cast<char*>(block) + bytes;
+  end_ = reinterpret_cast<char*>(block) + kBlockBytes;
   return true;
 }
 
@@ -68,7 +64,10 @@ TSQL_ELT* ElementArena::Take(size_t bytes) {
 }
 
 void ElementArena::Close() {
-  if (block_ != nullptr && --block_->live == 0) HeapKeepDLL_BytesFree(heap_, block_, 0, nullptr);
+  if (block_ == nullptr) return;
+  // The block keeps only what was carved from it.
+  heapkeep::TrimBlock(heap_, block_, static_cast<size_t>(at_ - reinterpret_cast<char*>(block_)));
+  if (--block_->live == 0) HeapKeepDLL_BytesFree(heap_, block_, 0, nullptr);
   block_ = nullptr;
   at_ = end_ = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <heapkeep/heap_keep.h>
 #include <parsecore/parsecore.h>
 #include <parsecore/tree_builder.h>
+#include <tsql/testing/line_tree.h>
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +59,7 @@ TEST(ElementArenaTest, BlocksGoBackWithTheirLastElementInAnyOrder) {
   // Blocks freed too early would be handed out again here and overwritten.
   std::vector<std::pair<int32_t, void*>> fillers;
   for (int32_t heap : {lists.heaps[parsecore::kNodeHeap], lists.heaps[parsecore::kLeafHeap]}) {
-    for (size_t bytes : {size_t{496}, heapkeep::kChunkBlockBytes, size_t{300}}) {
+    for (size_t bytes : {heapkeep::kChunkBlockBytes, size_t{300}}) {
       for (int k = 0; k < 20; ++k) {
         void* filler = HeapKeepDLL_BytesAlloc(heap, bytes, 0, "filler");
         ASSERT_NE(filler, nullptr);
@@ -80,8 +81,17 @@ TEST(ElementArenaTest, BlocksGoBackWithTheirLastElementInAnyOrder) {
   }
 }
 
-// A parse holds little more than its elements' bytes.
+// A parse holds little more than its elements' bytes, also a small one.
 TEST(ElementArenaTest, ElementsArePackedInTheirBlocks) {
+  {
+    parsecore::TreeBuilder builder;
+    TSQL_ELT* a = builder.Ident("a", 1, 1);
+    TSQL_ELT* b = builder.Keyword(1, 1, 3);
+    parsecore::ParseLists lists = builder.Finish(builder.Node(1, {a, b}));
+    EXPECT_EQ(HeapKeepDLL_RAMusage(lists.heaps[parsecore::kLeafHeap]), 8 + 2 * TSQL_LEAF_BYTES);
+    EXPECT_EQ(HeapKeepDLL_RAMusage(lists.heaps[parsecore::kNodeHeap]), 8 + TSQL_NODE_BYTES + 2 * 8);
+    testing_tree::ReleaseAndCheck(lists);
+  }
   parsecore::TreeBuilder builder;
   std::vector<TSQL_ELT*> leaves;
   for (int32_t i = 1; i <= 20000; ++i) leaves.push_back(builder.Ident("x", i, 1));

@@ -92,8 +92,8 @@ TEST(TreeBuilderTest, UnfinishedBuildReleasesEverything) {
     heapkeep::FailAllocationsForTesting(1);
     // Leaves share blocks: the first one that needs a new block fails.
     int made = 0;
-    while (made < 100 && builder.Constant("1", 1, 3) != nullptr) ++made;
-    EXPECT_LT(made, 100);
+    while (made < 1000 && builder.Constant("1", 1, 3) != nullptr) ++made;
+    EXPECT_LT(made, 1000);
     EXPECT_FALSE(builder.Good());
     EXPECT_EQ(builder.Ident("y", 1, 5), nullptr);
   }  // the destructor frees the handlers; ASan reports any leak

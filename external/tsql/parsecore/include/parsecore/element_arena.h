@@ -40,7 +40,6 @@ class ElementArena {
   ArenaBlock* block_ = nullptr;
   char* at_ = nullptr;
   char* end_ = nullptr;
-  size_t blocksMade_ = 0;
 };
 
 // Gives an element back: to its block, and the block to its memory handler
