@@ -57,16 +57,16 @@ size_t Find(const tbl_symb* table, const char* name, uint32_t hash) {
   for (IndexWord word; (word = table->index[at]) != 0; at = (at + 1) & mask) {
     if ((word & ~kAddressMask) != tag) continue;
     const Entry* entry = EntryOf(word);
-    if (entry->hash == hash && std::strcmp(entry->text, name) == 0) break;
+    if (std::strcmp(entry->text, name) == 0) break;
   }
   return at;
 }
 
-void Place(IndexWord* index, uint32_t bits, Entry* entry) {
+void Place(IndexWord* index, uint32_t bits, Entry* entry, uint32_t hash) {
   const size_t mask = (size_t{1} << bits) - 1;
-  size_t at = HomeOf(entry->hash, bits);
+  size_t at = HomeOf(hash, bits);
   while (index[at] != 0) at = (at + 1) & mask;
-  index[at] = TagOf(entry->hash) | reinterpret_cast<uintptr_t>(entry);
+  index[at] = TagOf(hash) | reinterpret_cast<uintptr_t>(entry);
 }
 
 // Doubles the index once three quarters of it are used, so that the runs
@@ -82,7 +82,7 @@ bool MakeRoom(tbl_symb* table) {
   AskHugePages(index, sizeof(IndexWord) << bits);
   // In insertion order, which is also the order the entries lie in memory.
   for (int32_t i = 0; i < table->slotCount; ++i) {
-    if (Entry* entry = table->slots[i]) Place(index, bits, entry);
+    if (Entry* entry = table->slots[i]) Place(index, bits, entry, HashOf(entry->text));
   }
   Free(table, table->index);
   table->index = index;
@@ -95,7 +95,7 @@ bool MakeRoom(tbl_symb* table) {
 void Vacate(tbl_symb* table, size_t gap) {
   const size_t mask = PlacesOf(table) - 1;
   for (size_t at = (gap + 1) & mask; table->index[at] != 0; at = (at + 1) & mask) {
-    const size_t home = HomeOf(EntryOf(table->index[at])->hash, table->indexBits);
+    const size_t home = HomeOf(HashOf(EntryOf(table->index[at])->text), table->indexBits);
     if (((at - home) & mask) >= ((at - gap) & mask)) {
       table->index[gap] = table->index[at];
       gap = at;
@@ -182,11 +182,10 @@ symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table) {
   }
   std::memcpy(entry->text, name, length + 1);
   entry->element.name = entry->text;
-  entry->hash = hash;
   entry->slot = table->slotCount;
   table->slots[table->slotCount++] = entry;
   ++table->liveCount;
-  Place(table->index, table->indexBits, entry);
+  Place(table->index, table->indexBits, entry, hash);
   return &entry->element;
 }
 

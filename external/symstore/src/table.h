@@ -12,7 +12,6 @@ namespace symstore {
 
 struct Entry {
   symbol_elt element;  // first, so an Entry* is a symbol_elt*
-  uint32_t hash;       // of the name, kept for moving the entry when the index grows
   int32_t slot;
   char text[1];  // the zero-ended name
 };
