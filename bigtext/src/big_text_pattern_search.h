@@ -78,10 +78,11 @@ class PatternSearch {
   size_t ForEachMeasuring(const char* text, OnFound onFound) const;
 
  private:
-  static constexpr size_t kBlock = 32;           // bytes of one vector
-  static constexpr size_t kStep = 64;            // starts the forward filter tests at once
-  static constexpr size_t kBatch = 16;           // blocks of starts ScanBlocks tests at most
-  static constexpr size_t kMeasureAhead = 1024;  // bytes measured at once
+  static constexpr size_t kBlock = 32;            // bytes of one vector
+  static constexpr size_t kStep = 64;             // starts the forward filter tests at once
+  static constexpr size_t kBatch = 16;            // blocks of starts ScanBlocks tests at most
+  static constexpr size_t kMeasureAhead = 1024;   // bytes measured at once
+  static constexpr size_t kPrefetchAhead = 4096;  // how far ahead of the measure memory is asked for
   static constexpr int kSet = Fold::kProbeBytes;
 
   // One pattern position the filter tests and the bytes that fold to the
@@ -518,6 +519,8 @@ BIGTEXT_WIDE const char* PatternSearch<Fold>::LastWide(const char* text, size_t 
 // over memory; returns the length, or one above `limit` when the text is
 // longer. The aligned loads may read the bytes around the text that share
 // its blocks, which the address checker would report, hence its exemption.
+// On a long text the memory a few kilobytes ahead is asked for early; a
+// prefetch past the text's pages is dropped, never a fault.
 template <class Fold>
 template <class OnFound>
 BIGTEXT_WIDE uint64_t PatternSearch<Fold>::MeasuringWide(const char* text, uint64_t limit,
@@ -539,6 +542,11 @@ BIGTEXT_WIDE uint64_t PatternSearch<Fold>::MeasuringWide(const char* text, uint6
       // Up to the next boundary of kMeasureAhead bytes, within one page.
       const char* from = block + kBlock;
       const char* to = from + (kMeasureAhead - (reinterpret_cast<uintptr_t>(from) & (kMeasureAhead - 1)));
+      if (known >= kPrefetchAhead) {  // a long text: its next kilobyte is asked for well ahead
+        for (const char* ahead = to + kPrefetchAhead; ahead < to + kPrefetchAhead + kMeasureAhead;
+             ahead += 64)
+          _mm_prefetch(ahead, _MM_HINT_T0);
+      }
       if (!HoldsZero(from, to)) {
         known += static_cast<size_t>(to - from);
         block = to - kBlock;

@@ -19,11 +19,13 @@ WordTable::WordTable(const char* delimiters) {
 namespace {
 
 constexpr int kStringStart = -1;
+// How far below the stretch being moved the backward pass asks for memory.
+constexpr size_t kPrefetchBack = 4096;
 
 // Places of the occurrences found by the counting pass of a growing run,
-// so that the writing pass need not search again. Each run keeps its own;
-// when they cannot be kept (no memory, or places beyond 4 GB) the writing
-// pass searches again.
+// so that the writing pass need not search again, and their count. Each
+// run keeps its own; when they cannot be kept (no memory, or a text beyond
+// 4 GB) the writing pass searches again.
 class PlaceList {
  public:
   PlaceList() = default;
@@ -31,21 +33,23 @@ class PlaceList {
   PlaceList& operator=(const PlaceList&) = delete;
   ~PlaceList() { free(places_); }
 
-  // False once a place could not be kept.
-  bool Add(size_t place) {
-    if (!usable_ || place > UINT32_MAX) return usable_ = false;
-    if (count_ == capacity_ && !Grow()) return usable_ = false;
-    places_[count_++] = static_cast<uint32_t>(place);
-    return true;
+  // Keeps `place`, or only counts it once places could not be kept. The
+  // places of a text beyond 4 GB are kept cut to 32 bits, and `Usable`
+  // then refuses them.
+  void Add(size_t place) {
+    if (count_ < capacity_ || (usable_ && Grow())) places_[count_] = static_cast<uint32_t>(place);
+    ++count_;
   }
-  bool usable() const { return usable_; }
+  size_t size() const { return count_; }
+  // Whether every place of the text of `length` bytes was kept.
+  bool Usable(size_t length) const { return usable_ && length <= UINT32_MAX; }
   size_t operator[](size_t i) const { return places_[i]; }
 
  private:
-  bool Grow() {
+  __attribute__((noinline)) bool Grow() {
     const size_t capacity = capacity_ ? capacity_ * 2 : 1024;
     void* grown = realloc(places_, capacity * sizeof(uint32_t));
-    if (!grown) return false;
+    if (!grown) return usable_ = false;
     places_ = static_cast<uint32_t*>(grown);
     capacity_ = capacity;
     return true;
@@ -80,6 +84,7 @@ void WalkOccurrences(const char* text, const char*& end, const Finder& finder, c
       finder.ForEach(text, end, onFound);
     }
   };
+  if (!words && maxCount == kEveryOccurrence) return walk(onOccurrence);
   if (!words) {
     size_t left = maxCount;
     walk([&](const char* at) { return onOccurrence(at) && --left > 0; });
@@ -116,6 +121,25 @@ struct Simulation {
   }
 };
 
+// Moves `count` bytes (one to two words) from `from` to `to`, either way:
+// two words that may overlap, both loaded before either is stored.
+template <typename Word>
+inline void MoveTwoWords(char* to, const char* from, size_t count) {
+  Word first, last;
+  memcpy(&first, from, sizeof(Word));
+  memcpy(&last, from + count - sizeof(Word), sizeof(Word));
+  memcpy(to + count - sizeof(Word), &last, sizeof(Word));
+  memcpy(to, &first, sizeof(Word));
+}
+
+// Moves fewer than 16 bytes either way.
+inline void MoveShort(char* to, const char* from, size_t count) {
+  if (count >= 8) return MoveTwoWords<uint64_t>(to, from, count);
+  if (count >= 4) return MoveTwoWords<uint32_t>(to, from, count);
+  if (count >= 2) return MoveTwoWords<uint16_t>(to, from, count);
+  if (count == 1) *to = *from;
+}
+
 // A 16-byte piece of a stretch being moved.
 struct Piece {
   uint64_t low, high;
@@ -139,13 +163,10 @@ inline void MoveUp(char* to, const char* from, size_t count) {
     memmove(to, from, count);
     return;
   }
-  if (count >= 16) {
-    const Piece first = Piece::Load(from);
-    for (size_t k = count - 16; k > 0; k = k > 16 ? k - 16 : 0) Piece::Load(from + k).Store(to + k);
-    first.Store(to);
-    return;
-  }
-  while (count-- > 0) to[count] = from[count];
+  if (count < 16) return MoveShort(to, from, count);
+  const Piece first = Piece::Load(from);
+  for (size_t k = count; k > 16; k -= 16) Piece::Load(from + k - 16).Store(to + k - 16);
+  first.Store(to);
 }
 
 // MoveUp in 32-byte pieces.
@@ -154,11 +175,18 @@ BIGTEXT_WIDE inline void MoveUpWide(char* to, const char* from, size_t count) {
     memmove(to, from, count);
     return;
   }
-  if (count < 32) return MoveUp(to, from, count);
+  if (count < 32) {
+    if (count < 16) return MoveShort(to, from, count);
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), last);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), first);
+    return;
+  }
   const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-  for (size_t k = count - 32; k > 0; k = k > 32 ? k - 32 : 0)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k)));
+  for (size_t k = count; k > 32; k -= 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k - 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k - 32)));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), first);
 }
 
@@ -172,8 +200,12 @@ inline __attribute__((always_inline)) void MoveStretchesUp(char* string, const c
                                                            size_t replacementLength) {
   const size_t growth = replacementLength - m;
   const char* stretchEnd = end + 1;  // the terminator moves too
+  const char* asked = stretchEnd;    // lowest line asked for ahead of the moves
   for (size_t i = count; i-- > 0;) {
     const char* occurrence = string + places[i];
+    for (const char* want = occurrence > string + kPrefetchBack ? occurrence - kPrefetchBack : string;
+         asked > want; asked -= 64)
+      __builtin_prefetch(asked - 64, 0);
     char* target = string + places[i] + i * growth;
     move(target + replacementLength, occurrence + m, static_cast<size_t>(stretchEnd - (occurrence + m)));
     move(target, replacement, replacementLength);
@@ -200,13 +232,10 @@ inline void MoveDown(char* to, const char* from, size_t count) {
     memmove(to, from, count);
     return;
   }
-  if (count >= 16) {
-    const Piece last = Piece::Load(from + count - 16);
-    for (size_t k = 0; k + 16 < count; k += 16) Piece::Load(from + k).Store(to + k);
-    last.Store(to + count - 16);
-    return;
-  }
-  for (size_t k = 0; k < count; ++k) to[k] = from[k];
+  if (count < 16) return MoveShort(to, from, count);
+  const Piece last = Piece::Load(from + count - 16);
+  for (size_t k = 0; k + 16 < count; k += 16) Piece::Load(from + k).Store(to + k);
+  last.Store(to + count - 16);
 }
 
 // Copies [from, to) down to the writer and the replacement after it.
@@ -251,22 +280,21 @@ char* ReplaceOccurrences(char* string, size_t& length, const Finder& finder, con
   }
   Simulation simulation{replacement, replacementLength};
   PlaceList places;
-  size_t count = 0;
   bool refused = false;
   WalkOccurrences(string, end, finder, words, maxCount, &Simulation::Last, &simulation, [&](const char* at) {
-    if (count == allowed) {
+    if (places.size() == allowed) {
       refused = true;
       return false;
     }
     places.Add(static_cast<size_t>(at - string));
-    ++count;
     return true;
   });
   length = static_cast<size_t>(end - string);
+  const size_t count = places.size();
   if (count == 0) return refused ? nullptr : string;
   const size_t oldLength = length;
   length += count * growth;
-  if (places.usable()) {
+  if (places.Usable(oldLength)) {
     GrowFromTheBack(string, end, places, count, m, replacement, replacementLength);
     return refused ? nullptr : string;
   }
