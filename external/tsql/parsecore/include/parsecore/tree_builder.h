@@ -97,7 +97,8 @@ PARSECORE_EXPORT std::vector<LoadedParse>& LiveParses();
 PARSECORE_EXPORT LoadedParse* FindParse(TSQL_ELT* LoadedParse::*list, const TSQL_ELT* element);
 // Drops the parses whose lists are all released.
 PARSECORE_EXPORT void ForgetReleasedParses();
-// Gives an element back to its memory handler.
+// Gives an element back: to the block it shares with others, which goes
+// back to its memory handler with the last of them. Each element once.
 PARSECORE_EXPORT void FreeElement(TSQL_ELT* element);
 
 }  // namespace parsecore
