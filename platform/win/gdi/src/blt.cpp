@@ -34,6 +34,7 @@ struct SourceBlock {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
   std::vector<uint8_t> present;  // 1 where the source has a pixel
+  bool complete = false;         // the source has every pixel
 };
 
 SourceBlock ReadSource(DeviceContext& src, const DeviceContext& dest, RECT r) {
@@ -48,25 +49,35 @@ SourceBlock ReadSource(DeviceContext& src, const DeviceContext& dest, RECT r) {
   uint32_t destBk = ToPixel(Quantize(dest.state.bkColor, dest.targetBits));
   bool monoToColor = src.targetBits == 1 && dest.targetBits != 1;
   bool colorToMono = src.targetBits != 1 && dest.targetBits == 1;
+  bool sameFormat = !monoToColor && !colorToMono && dest.targetBits >= 24;
+  // The columns the source has.
+  const int first = std::clamp(-r.left, 0, block.width);
+  const int last = std::clamp(src.areaWidth - r.left, first, block.width);
+  int rows = 0;
   for (int y = 0; y < block.height; ++y) {
     int sy = r.top + y;
     if (sy < 0 || sy >= src.areaHeight) continue;
+    ++rows;
     const uint32_t* row = PixelRow(src.surface, sy + src.areaY);
-    for (int x = 0; x < block.width; ++x) {
-      int sx = r.left + x;
-      if (sx < 0 || sx >= src.areaWidth) continue;
-      uint32_t p = row[sx + src.areaX] & kPixelMask;
+    const int offset = r.left + src.areaX;
+    uint32_t* out = &block.pixels[static_cast<size_t>(y) * block.width];
+    std::memset(&block.present[static_cast<size_t>(y) * block.width + first], 1, last - first);
+    if (sameFormat) {
+      for (int x = first; x < last; ++x) out[x] = row[offset + x] | 0xFF000000u;
+      continue;
+    }
+    for (int x = first; x < last; ++x) {
+      uint32_t p = row[offset + x] & kPixelMask;
       if (monoToColor)
         p = p ? destBk : destText;
       else if (colorToMono)
         p = p == srcBk ? 0xFFFFFFu : 0;
-      else if (dest.targetBits < 24)
+      else
         p = ToPixel(Quantize(FromPixel(p), dest.targetBits));
-      size_t i = static_cast<size_t>(y) * block.width + x;
-      block.pixels[i] = p | 0xFF000000u;
-      block.present[i] = 1;
+      out[x] = p | 0xFF000000u;
     }
   }
+  block.complete = rows == block.height && first == 0 && last == block.width;
   return block;
 }
 
@@ -84,9 +95,18 @@ void ApplyRaster(DeviceContext& dest, RECT d, const SourceBlock* source, RECT s,
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(visible, i, &r);
+    const bool sameSize = sw == dw && sh == dh;
+    if (source && sameSize && source->complete && code == 0xCC) {
+      // A plain copy: the block's pixels already carry their full alpha.
+      for (int y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(PixelRow(dest.surface, y) + r.x,
+                    &source->pixels[static_cast<size_t>(y - surfaceRect.top) * source->width +
+                                    (r.x - surfaceRect.left)],
+                    static_cast<size_t>(r.width) * sizeof(uint32_t));
+      continue;
+    }
     for (int y = r.y; y < r.y + r.height; ++y) {
       uint32_t* row = PixelRow(dest.surface, y);
-      bool sameSize = sw == dw && sh == dh;
       int by = !source    ? 0
                : sameSize ? y - surfaceRect.top
                           : static_cast<int>(static_cast<long long>(y - surfaceRect.top) * sh / dh);
@@ -343,6 +363,17 @@ LONG SetBitmapBits(HBITMAP handle, DWORD count, const void* bits) {
   for (int y = 0; y < bitmap->height; ++y) {
     uint32_t* row = PixelRow(bitmap->surface, y);
     const uint8_t* line = in + y * stride;
+    if (bitmap->bitsPerPixel == 32) {
+      // Whole pixels the count reaches on this line: blue, green, red, unused.
+      const LONG left = total - static_cast<LONG>(y) * stride;
+      const int pixels = left <= 0 ? 0 : static_cast<int>(std::min<LONG>(bitmap->width, left / 4));
+      for (int x = 0; x < pixels; ++x) {
+        uint32_t p;
+        std::memcpy(&p, line + x * 4, sizeof p);
+        row[x] = 0xFF000000u | (p & kPixelMask);
+      }
+      continue;
+    }
     for (int x = 0; x < bitmap->width; ++x) {
       int bytes = bitmap->bitsPerPixel == 1 ? x / 8 : (x + 1) * (bitmap->bitsPerPixel / 8) - 1;
       if (y * stride + bytes >= total) break;

@@ -91,6 +91,62 @@ TEST(Blt, PatBltOperations) {
   DeleteObject(red);
 }
 
+// Copies and inversions of a source partly outside its bitmap, into a
+// clipped destination, against a pixel-by-pixel model: a destination pixel
+// changes only inside the box, the clip and the source.
+TEST(Blt, CopiesMatchAPixelModelAtTheEdgesOfSourceAndClip) {
+  constexpr int kW = 7, kH = 5;
+  struct Case {
+    int sourceBits;
+    int sx, sy;  // source origin of the box; negative or past the edge in places
+    DWORD rop;
+  } cases[] = {{32, 0, 0, SRCCOPY},     {32, -2, 1, SRCCOPY},  {32, 3, -1, SRCCOPY}, {24, 4, 2, SRCCOPY},
+               {32, -1, -1, SRCINVERT}, {32, 0, 0, SRCINVERT}, {16, 1, 1, SRCCOPY}};
+  for (const Case& c : cases) {
+    Canvas source(kW, kH, c.sourceBits), dest(12, 9);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) SetPixel(source.dc(), x, y, RGB(x * 30, y * 40, 200 - x * y * 5));
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 12; ++x) SetPixel(dest.dc(), x, y, RGB(10, x * 20, y * 25));
+    COLORREF before[9][12], sourcePixel[kH][kW];
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 12; ++x) before[y][x] = dest.at(x, y);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) sourcePixel[y][x] = source.at(x, y);
+    HRGN clip = CreateRectRgn(2, 1, 9, 8);
+    SelectClipRgn(dest.dc(), clip);
+    DeleteObject(clip);
+    ASSERT_TRUE(BitBlt(dest.dc(), 1, 2, 6, 5, source.dc(), c.sx, c.sy, c.rop));
+    SelectClipRgn(dest.dc(), nullptr);
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const int fx = c.sx + x - 1, fy = c.sy + y - 2;
+        const bool changed = x >= 1 && x < 7 && y >= 2 && y < 7 && x >= 2 && x < 9 && y >= 1 && y < 8 &&
+                             fx >= 0 && fx < kW && fy >= 0 && fy < kH;
+        COLORREF expected = before[y][x];
+        if (changed) expected = c.rop == SRCCOPY ? sourcePixel[fy][fx] : (sourcePixel[fy][fx] ^ expected);
+        ASSERT_EQ(dest.at(x, y), expected)
+            << c.sourceBits << " bits, from " << c.sx << "," << c.sy << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Bitmaps, BitsSetStopAtTheCountInTheMiddleOfARow) {
+  Canvas canvas(4, 3);
+  std::string bytes(4 * 4 * 3, '\0');
+  for (size_t i = 0; i < bytes.size(); i += 4) bytes[i] = static_cast<char>(i);  // blue
+  // A count that ends inside the second row's third pixel.
+  EXPECT_EQ(SetBitmapBits(canvas.bitmap(), 16 + 9, bytes.data()), 16 + 9);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool set = y == 0 || (y == 1 && x < 2);
+      EXPECT_EQ(canvas.at(x, y), set ? RGB(0, 0, (y * 16 + x * 4) & 0xFF) : RGB(255, 255, 255))
+          << x << "," << y;
+    }
+  }
+}
+
 TEST(Bitmaps, BitsRoundTripInEachFormat) {
   struct Case {
     int bits;
