@@ -82,7 +82,7 @@ class PatternSearch {
   static constexpr size_t kStep = 64;             // starts the forward filter tests at once
   static constexpr size_t kBatch = 16;            // blocks of starts ScanBlocks tests at most
   static constexpr size_t kMeasureAhead = 1024;   // bytes measured at once
-  static constexpr size_t kPrefetchAhead = 4096;  // how far ahead of the measure memory is asked for
+  static constexpr size_t kPrefetchAhead = 8192;  // how far ahead of the measure memory is asked for
   static constexpr int kSet = Fold::kProbeBytes;
 
   // One pattern position the filter tests and the bytes that fold to the

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kStringStart = -1;
 // How far below the stretch being moved the backward pass asks for memory.
-constexpr size_t kPrefetchBack = 4096;
+constexpr size_t kPrefetchBack = 8192;
 
 // Places of the occurrences found by the counting pass of a growing run,
 // so that the writing pass need not search again, and their count. Each
