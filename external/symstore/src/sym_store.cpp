@@ -80,9 +80,22 @@ bool MakeRoom(tbl_symb* table) {
   auto* index = bits < 32 ? static_cast<IndexWord*>(Alloc(table, sizeof(IndexWord) << bits)) : nullptr;
   if (index == nullptr) return wanted * 16 <= places * 15;
   AskHugePages(index, sizeof(IndexWord) << bits);
-  // In insertion order, which is also the order the entries lie in memory.
-  for (int32_t i = 0; i < table->slotCount; ++i) {
-    if (Entry* entry = table->slots[i]) Place(index, bits, entry, HashOf(entry->text));
+  // In insertion order, which is also the order the entries lie in memory,
+  // a batch at a time: the places of a batch are asked for before any is
+  // written, so that their misses in a large index overlap.
+  constexpr int32_t kBatch = 16;
+  uint32_t hashes[kBatch];
+  for (int32_t start = 0; start < table->slotCount; start += kBatch) {
+    const int32_t end = start + kBatch < table->slotCount ? start + kBatch : table->slotCount;
+    for (int32_t i = start; i < end; ++i) {
+      if (const Entry* entry = table->slots[i]) {
+        hashes[i - start] = HashOf(entry->text);
+        __builtin_prefetch(&index[HomeOf(hashes[i - start], bits)], 1);
+      }
+    }
+    for (int32_t i = start; i < end; ++i) {
+      if (Entry* entry = table->slots[i]) Place(index, bits, entry, hashes[i - start]);
+    }
   }
   Free(table, table->index);
   table->index = index;
