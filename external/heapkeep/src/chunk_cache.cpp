@@ -39,6 +39,7 @@ struct Region {
   FreeChunk* freed;  // given-back chunks, holding old data
   bool dirty;        // the chunks from `fresh` on may hold old data
   bool kept;         // empty, its pages kept from the system
+  size_t touched;    // the first chunks, whose pages are known to be there
 };
 
 // Empty regions whose pages are kept, so that a process making and freeing
@@ -75,7 +76,8 @@ char* MapRegion() {
 
 // For growing handlers, the fresh part of a region is given its pages a step
 // at a time, in one call each, rather than a fault for every page as the
-// chunks are first written. Small handlers keep only the pages they write.
+// chunks are first written; pages a kept region still has are not asked
+// for again. Small handlers keep only the pages they write.
 constexpr size_t kStepBytes = size_t{256} << 10;
 constexpr size_t kChunksPerStep = kStepBytes / kChunkBytes;
 static_assert(kRegionBytes % kStepBytes == 0);
@@ -104,7 +106,8 @@ Chunk* TakeFrom(Region& region, bool& zeroed, bool growing) {
   }
   zeroed = !region.dirty;
   char* chunk = region.base + kChunkBytes * region.fresh;
-  if (region.fresh++ % kChunksPerStep == 0 && growing) Populate(chunk);
+  if (region.fresh % kChunksPerStep == 0 && growing && region.fresh >= region.touched) Populate(chunk);
+  region.touched = std::max(region.touched, ++region.fresh);
   return reinterpret_cast<Chunk*>(chunk);
 }
 
@@ -123,7 +126,7 @@ Chunk* TakeChunk(bool& zeroed, bool growing) {
   if (base == nullptr) return nullptr;
   auto at = std::lower_bound(regions.begin(), regions.end(), base,
                              [](const Region& region, char* address) { return region.base < address; });
-  at = regions.insert(at, Region{base, 0, 0, nullptr, false, false});
+  at = regions.insert(at, Region{base, 0, 0, nullptr, false, false, 0});
   g_firstWithRoom = static_cast<size_t>(at - regions.begin());
   return TakeFrom(*at, zeroed, growing);
 }
@@ -145,6 +148,7 @@ void GiveBackChunk(Chunk* chunk) {
       ++g_keptEmpty;
     } else {
       madvise(region.base, kRegionBytes, MADV_FREE);
+      region.touched = 0;
     }
     region.fresh = 0;
     region.freed = nullptr;
