@@ -23,6 +23,10 @@ static_assert(kBlockBytes / kPlaceUnit <= UINT16_MAX);
 // Larger elements (nodes of many sons, long texts) have blocks of their own.
 constexpr size_t kMostInBlock = 256;
 
+// The kind an element shared with others takes when it is given back, so
+// that giving it back again, while its block lives, changes nothing.
+constexpr char kGivenBack = '\x7f';
+
 uint16_t PlaceOf(const TSQL_ELT* element) {
   uint16_t place;
   std::memcpy(&place, element->blockPlace, sizeof place);
@@ -78,6 +82,8 @@ void FreeArenaElement(TSQL_ELT* element) {
     HeapKeepDLL_BytesFree(element->heap, element, 0, nullptr);
     return;
   }
+  if (element->kind == kGivenBack) return;
+  element->kind = kGivenBack;
   auto* block = reinterpret_cast<ArenaBlock*>(reinterpret_cast<char*>(element) - place * kPlaceUnit);
   if (--block->live == 0) HeapKeepDLL_BytesFree(element->heap, block, 0, nullptr);
 }

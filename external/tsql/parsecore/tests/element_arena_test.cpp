@@ -81,6 +81,35 @@ TEST(ElementArenaTest, BlocksGoBackWithTheirLastElementInAnyOrder) {
   }
 }
 
+// An element given back twice (a client's error) counts once in its block,
+// so that the block stays while its other elements live.
+TEST(ElementArenaTest, AnElementGivenBackTwiceCountsOnce) {
+  parsecore::TreeBuilder builder;
+  TSQL_ELT* a = builder.Ident("a", 1, 1);
+  TSQL_ELT* b = builder.Ident("b", 2, 1);
+  TSQL_ELT* c = builder.Ident("c", 3, 1);
+  parsecore::ParseLists lists = builder.Finish(builder.Node(1, {a, b, c}));
+  parsecore::LiveParses().pop_back();  // released here element by element
+  const int32_t heap = lists.heaps[parsecore::kLeafHeap];
+  parsecore::FreeElement(a);
+  parsecore::FreeElement(a);
+  parsecore::FreeElement(b);
+  EXPECT_EQ(HeapKeepDLL_GetBalance(heap), 1) << "the block went with c still in it";
+  void* filler = HeapKeepDLL_BytesAlloc(heap, heapkeep::kChunkBlockBytes, 0, "filler");
+  ASSERT_NE(filler, nullptr);
+  std::memset(filler, 0x5a, heapkeep::kChunkBlockBytes);
+  EXPECT_EQ(c->kind, TSQL_IDENT);
+  EXPECT_EQ(c->u.leaf.line, 3);
+  EXPECT_EQ(HeapKeepDLL_BytesFree(heap, filler, 0, nullptr), 1);
+  parsecore::FreeElement(c);
+  parsecore::FreeElement(lists.root);
+  EXPECT_EQ(SymStoreDLL_Delete(lists.names), 1);
+  for (int32_t h : lists.heaps) {
+    EXPECT_EQ(HeapKeepDLL_GetBalance(h), 0) << "heap " << h;
+    EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
+  }
+}
+
 // A parse holds little more than its elements' bytes, also a small one.
 TEST(ElementArenaTest, ElementsArePackedInTheirBlocks) {
   {

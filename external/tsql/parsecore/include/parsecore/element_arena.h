@@ -43,7 +43,8 @@ class ElementArena {
 };
 
 // Gives an element back: to its block, and the block to its memory handler
-// with its last element.
+// with its last element. An element given back again while its block lives
+// is passed over.
 void FreeArenaElement(TSQL_ELT* element);
 
 }  // namespace parsecore
