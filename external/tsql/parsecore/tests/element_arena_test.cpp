@@ -21,6 +21,16 @@ struct Made {
   int32_t line;  // leaves: the line; nodes: the son count
 };
 
+// Once every element is freed: the name table goes, and every handler
+// balances and is freed.
+void ExpectEverythingGivenBack(const parsecore::ParseLists& lists) {
+  EXPECT_EQ(SymStoreDLL_Delete(lists.names), 1);
+  for (int32_t heap : lists.heaps) {
+    EXPECT_EQ(HeapKeepDLL_GetBalance(heap), 0) << "heap " << heap;
+    EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(heap), 1);
+  }
+}
+
 int32_t Mark(const TSQL_ELT* element) {
   return element->kind == TSQL_NODE ? element->u.node.sonCount : element->u.leaf.line;
 }
@@ -74,11 +84,7 @@ TEST(ElementArenaTest, BlocksGoBackWithTheirLastElementInAnyOrder) {
   }
   for (auto [heap, filler] : fillers) ASSERT_EQ(HeapKeepDLL_BytesFree(heap, filler, 0, nullptr), 1);
   for (size_t i = half; i < made.size(); ++i) parsecore::FreeElement(made[i].element);
-  EXPECT_EQ(SymStoreDLL_Delete(lists.names), 1);
-  for (int32_t heap : lists.heaps) {
-    EXPECT_EQ(HeapKeepDLL_GetBalance(heap), 0) << "heap " << heap;
-    EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(heap), 1);
-  }
+  ExpectEverythingGivenBack(lists);
 }
 
 // An element given back twice (a client's error) counts once in its block,
@@ -103,11 +109,7 @@ TEST(ElementArenaTest, AnElementGivenBackTwiceCountsOnce) {
   EXPECT_EQ(HeapKeepDLL_BytesFree(heap, filler, 0, nullptr), 1);
   parsecore::FreeElement(c);
   parsecore::FreeElement(lists.root);
-  EXPECT_EQ(SymStoreDLL_Delete(lists.names), 1);
-  for (int32_t h : lists.heaps) {
-    EXPECT_EQ(HeapKeepDLL_GetBalance(h), 0) << "heap " << h;
-    EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
-  }
+  ExpectEverythingGivenBack(lists);
 }
 
 // A parse holds little more than its elements' bytes, also a small one.
@@ -137,11 +139,7 @@ TEST(ElementArenaTest, ElementsArePackedInTheirBlocks) {
     node = next;
   }
   parsecore::ForgetReleasedParses();
-  EXPECT_EQ(SymStoreDLL_Delete(lists.names), 1);
-  for (int32_t heap : lists.heaps) {
-    EXPECT_EQ(HeapKeepDLL_GetBalance(heap), 0) << "heap " << heap;
-    EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(heap), 1);
-  }
+  ExpectEverythingGivenBack(lists);
 }
 
 }  // namespace
