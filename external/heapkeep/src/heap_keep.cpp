@@ -151,8 +151,9 @@ bool HoldsChunk(const Handler& handler, Chunk* chunk) {
 int32_t TrimBlock(int32_t number, void* block, size_t size) {
   Handler* handler = FindHandler(number);
   if (handler == nullptr || block == nullptr) return 0;
+  // Only blocks allocated on their own are in the set; pooled blocks and
+  // inner pointers are not.
   LargeHeader* header = LargeHeaderOf(block);
-  if (reinterpret_cast<Chunk*>(header) != ChunkOf(block) || HoldsChunk(*handler, ChunkOf(block))) return 0;
   auto found = handler->large.find(header);
   if (found == handler->large.end() || header->ownChunk == 0 || size > header->size) return 0;
   handler->bytes -= header->size - size;
