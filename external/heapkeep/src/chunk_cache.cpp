@@ -39,7 +39,7 @@ struct Region {
   FreeChunk* freed;  // given-back chunks, holding old data
   bool dirty;        // the chunks from `fresh` on may hold old data
   bool kept;         // empty, its pages kept from the system
-  size_t touched;    // the first chunks, whose pages are known to be there
+  size_t touched;    // the first chunks, whose pages were had once
 };
 
 // Empty regions whose pages are kept, so that a process making and freeing
@@ -76,8 +76,11 @@ char* MapRegion() {
 
 // For growing handlers, the fresh part of a region is given its pages a step
 // at a time, in one call each, rather than a fault for every page as the
-// chunks are first written; pages a kept region still has are not asked
-// for again. Small handlers keep only the pages they write.
+// chunks are first written. Pages the region had once are not asked for
+// again: a kept region still has them, and one left to the system most
+// likely does too, since it takes them only when short of memory (a page
+// it took is faulted back in when written). Small handlers keep only the
+// pages they write.
 constexpr size_t kStepBytes = size_t{256} << 10;
 constexpr size_t kChunksPerStep = kStepBytes / kChunkBytes;
 static_assert(kRegionBytes % kStepBytes == 0);
@@ -148,7 +151,6 @@ void GiveBackChunk(Chunk* chunk) {
       ++g_keptEmpty;
     } else {
       madvise(region.base, kRegionBytes, MADV_FREE);
-      region.touched = 0;
     }
     region.fresh = 0;
     region.freed = nullptr;
