@@ -12,8 +12,6 @@ namespace {
 
 constexpr int32_t kMostFirstNames = 1 << 16;
 constexpr uint32_t kFewestBits = 3;
-constexpr unsigned kAddressBits = 48;
-constexpr IndexWord kAddressMask = (IndexWord{1} << kAddressBits) - 1;
 
 constexpr uint32_t kHashStart = 2166136261u;
 uint32_t HashStep(uint32_t hash, unsigned char c) { return (hash ^ c) * 16777619u; }
@@ -27,10 +25,11 @@ uint32_t HashOf(const char* name) {
 
 // The first place a hash is looked for: its upper bits after mixing.
 size_t HomeOf(uint32_t hash, uint32_t bits) { return (hash * 2654435769u) >> (32 - bits); }
-IndexWord TagOf(uint32_t hash) { return IndexWord{hash & 0xffffu} << kAddressBits; }
-Entry* EntryOf(IndexWord word) {
-  return reinterpret_cast<Entry*>(static_cast<uintptr_t>(word & kAddressMask));
+IndexWord WordOf(uint32_t hash, int32_t slot) {
+  return IndexWord{hash} << 32 | static_cast<uint32_t>(slot + 1);
 }
+uint32_t HashIn(IndexWord word) { return static_cast<uint32_t>(word >> 32); }
+int32_t SlotIn(IndexWord word) { return static_cast<int32_t>(static_cast<uint32_t>(word) - 1); }
 size_t PlacesOf(const tbl_symb* table) { return size_t{1} << table->indexBits; }
 
 // A large index is read at random places: asking for huge pages spares its
@@ -52,21 +51,18 @@ void Free(const tbl_symb* table, void* block) { HeapKeepDLL_BytesFree(table->han
 // The place of the name's entry, or of the empty place that ends its run.
 size_t Find(const tbl_symb* table, const char* name, uint32_t hash) {
   const size_t mask = PlacesOf(table) - 1;
-  const IndexWord tag = TagOf(hash);
   size_t at = HomeOf(hash, table->indexBits);
   for (IndexWord word; (word = table->index[at]) != 0; at = (at + 1) & mask) {
-    if ((word & ~kAddressMask) != tag) continue;
-    const Entry* entry = EntryOf(word);
-    if (std::strcmp(entry->text, name) == 0) break;
+    if (HashIn(word) == hash && std::strcmp(table->slots[SlotIn(word)]->text, name) == 0) break;
   }
   return at;
 }
 
-void Place(IndexWord* index, uint32_t bits, Entry* entry, uint32_t hash) {
+void Place(IndexWord* index, uint32_t bits, IndexWord word) {
   const size_t mask = (size_t{1} << bits) - 1;
-  size_t at = HomeOf(hash, bits);
+  size_t at = HomeOf(HashIn(word), bits);
   while (index[at] != 0) at = (at + 1) & mask;
-  index[at] = TagOf(hash) | reinterpret_cast<uintptr_t>(entry);
+  index[at] = word;
 }
 
 // Doubles the index once three quarters of it are used, so that the runs
@@ -80,22 +76,11 @@ bool MakeRoom(tbl_symb* table) {
   auto* index = bits < 32 ? static_cast<IndexWord*>(Alloc(table, sizeof(IndexWord) << bits)) : nullptr;
   if (index == nullptr) return wanted * 16 <= places * 15;
   AskHugePages(index, sizeof(IndexWord) << bits);
-  // In insertion order, which is also the order the entries lie in memory,
-  // a batch at a time: the places of a batch are asked for before any is
-  // written, so that their misses in a large index overlap.
-  constexpr int32_t kBatch = 16;
-  uint32_t hashes[kBatch];
-  for (int32_t start = 0; start < table->slotCount; start += kBatch) {
-    const int32_t end = start + kBatch < table->slotCount ? start + kBatch : table->slotCount;
-    for (int32_t i = start; i < end; ++i) {
-      if (const Entry* entry = table->slots[i]) {
-        hashes[i - start] = HashOf(entry->text);
-        __builtin_prefetch(&index[HomeOf(hashes[i - start], bits)], 1);
-      }
-    }
-    for (int32_t i = start; i < end; ++i) {
-      if (Entry* entry = table->slots[i]) Place(index, bits, entry, hashes[i - start]);
-    }
+  // In the old index's order: the homes of its places' entries come in
+  // nearly the same order in the new one, so both are read and written
+  // from start to end.
+  for (size_t at = 0; at < places; ++at) {
+    if (const IndexWord word = table->index[at]) Place(index, bits, word);
   }
   Free(table, table->index);
   table->index = index;
@@ -108,7 +93,7 @@ bool MakeRoom(tbl_symb* table) {
 void Vacate(tbl_symb* table, size_t gap) {
   const size_t mask = PlacesOf(table) - 1;
   for (size_t at = (gap + 1) & mask; table->index[at] != 0; at = (at + 1) & mask) {
-    const size_t home = HomeOf(HashOf(EntryOf(table->index[at])->text), table->indexBits);
+    const size_t home = HomeOf(HashIn(table->index[at]), table->indexBits);
     if (((at - home) & mask) >= ((at - gap) & mask)) {
       table->index[gap] = table->index[at];
       gap = at;
@@ -118,14 +103,16 @@ void Vacate(tbl_symb* table, size_t gap) {
 }
 
 // Makes room for one more slot: closes the gaps left by deletions when they
-// are many, else grows the array.
+// are many (placing the names again under their new slots), else grows the
+// array.
 bool ReserveSlot(tbl_symb* table) {
   if (table->slotCount < table->slotCapacity) return true;
   if (table->liveCount * 2 < table->slotCount) {
+    std::memset(table->index, 0, sizeof(IndexWord) * PlacesOf(table));
     int32_t kept = 0;
     for (int32_t i = 0; i < table->slotCount; ++i) {
       if (Entry* entry = table->slots[i]) {
-        entry->slot = kept;
+        Place(table->index, table->indexBits, WordOf(HashOf(entry->text), kept));
         table->slots[kept++] = entry;
       }
     }
@@ -170,7 +157,7 @@ tbl_symb* SymStoreDLL_Create(int32_t size, int32_t kind, int32_t handler) {
 symbol_elt* SymStoreDLL_Symbol_Exists(const char* name, tbl_symb* table) {
   if (name == nullptr || table == nullptr) return nullptr;
   const IndexWord word = table->index[Find(table, name, HashOf(name))];
-  return word != 0 ? &EntryOf(word)->element : nullptr;
+  return word != 0 ? &table->slots[SlotIn(word)]->element : nullptr;
 }
 
 void SymStoreDLL_Foresee(const char* name, size_t length, const tbl_symb* table) {
@@ -188,17 +175,12 @@ symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table) {
   const size_t length = std::strlen(name);
   auto* entry = static_cast<Entry*>(Alloc(table, offsetof(Entry, text) + length + 1));
   if (entry == nullptr) return nullptr;
-  // The index keeps 48 bits of an address, which user space never passes.
-  if ((reinterpret_cast<uintptr_t>(entry) & ~static_cast<uintptr_t>(kAddressMask)) != 0) {
-    Free(table, entry);
-    return nullptr;
-  }
   std::memcpy(entry->text, name, length + 1);
   entry->element.name = entry->text;
-  entry->slot = table->slotCount;
-  table->slots[table->slotCount++] = entry;
+  const int32_t slot = table->slotCount++;
+  table->slots[slot] = entry;
   ++table->liveCount;
-  Place(table->index, table->indexBits, entry, hash);
+  Place(table->index, table->indexBits, WordOf(hash, slot));
   return &entry->element;
 }
 
@@ -206,9 +188,10 @@ int32_t SymStoreDLL_Symbol_Deletes(const char* name, tbl_symb* table) {
   if (name == nullptr || table == nullptr) return 0;
   const size_t at = Find(table, name, HashOf(name));
   if (table->index[at] == 0) return 0;
-  Entry* entry = EntryOf(table->index[at]);
+  const int32_t slot = SlotIn(table->index[at]);
+  Entry* entry = table->slots[slot];
   Vacate(table, at);
-  table->slots[entry->slot] = nullptr;
+  table->slots[slot] = nullptr;
   --table->liveCount;
   Free(table, entry);
   return 1;

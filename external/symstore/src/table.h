@@ -12,13 +12,13 @@ namespace symstore {
 
 struct Entry {
   symbol_elt element;  // first, so an Entry* is a symbol_elt*
-  int32_t slot;
-  char text[1];  // the zero-ended name
+  char text[1];        // the zero-ended name
 };
 
-// One place of the index: 0 when empty, else the entry's address in the low
-// 48 bits and 16 bits of its name's hash above them, so that a look-up
-// passes other names without reading their entries.
+// One place of the index: 0 when empty, else the name's hash in the upper
+// 32 bits and its slot plus one in the lower: a look-up passes other names
+// without reading their entries, and the index grows and closes its gaps
+// without reading any name.
 using IndexWord = uint64_t;
 
 }  // namespace symstore
