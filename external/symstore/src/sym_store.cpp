@@ -12,6 +12,7 @@ namespace {
 
 constexpr int32_t kMostFirstNames = 1 << 16;
 constexpr uint32_t kFewestBits = 3;
+constexpr size_t kPlacesPerLine = 64 / sizeof(IndexWord);
 
 constexpr uint32_t kHashStart = 2166136261u;
 uint32_t HashStep(uint32_t hash, unsigned char c) { return (hash ^ c) * 16777619u; }
@@ -165,7 +166,11 @@ void SymStoreDLL_Foresee(const char* name, size_t length, const tbl_symb* table)
   uint32_t hash = kHashStart;
   for (size_t i = 0; i < length && name[i] != '\0'; ++i)
     hash = HashStep(hash, static_cast<unsigned char>(name[i]));
-  __builtin_prefetch(&table->index[HomeOf(hash, table->indexBits)]);
+  // A look-up passes the other names of the run, which often reaches into
+  // the next line of the index.
+  const size_t home = HomeOf(hash, table->indexBits);
+  __builtin_prefetch(&table->index[home]);
+  __builtin_prefetch(&table->index[(home + kPlacesPerLine) & (PlacesOf(table) - 1)]);
 }
 
 symbol_elt* SymStoreDLL_Symbol_Inserts(const char* name, tbl_symb* table) {
