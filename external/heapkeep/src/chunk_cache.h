@@ -15,5 +15,8 @@ Chunk* TakeChunk(bool& zeroed, bool growing);
 // Keeps the chunk for reuse; once none of its region's chunks is in use,
 // the system may reclaim the region's pages.
 void GiveBackChunk(Chunk* chunk);
+// True when the address lies in memory the chunks are carved from, which
+// can then be read whatever was last written there.
+bool InChunkMemory(const void* address);
 
 }  // namespace heapkeep

@@ -74,7 +74,7 @@ struct LargeHeader {
   size_t size;
   const char* tag;
   uint64_t serial;
-  uint64_t ownChunk;  // 1 when the header starts a chunk of the block's own
+  uint64_t ownChunk;  // 0 for the C library's, else the block's place in its handler's `own` plus one
 };
 static_assert(sizeof(LargeHeader) % alignof(std::max_align_t) == 0);
 
@@ -93,8 +93,8 @@ struct Handler {
   uint64_t nextSerial = 1;
   Chunk* current = nullptr;                  // the chunk new blocks are carved from
   std::vector<Chunk*> chunks;                // every chunk of the handler, by address
-  std::unordered_set<LargeHeader*> large;    // blocks allocated on their own
-  size_t ownChunks = 0;                      // the large blocks that have a chunk of their own
+  std::unordered_set<LargeHeader*> large;    // blocks of the C library
+  std::vector<LargeHeader*> own;             // blocks with a chunk of their own, in any order
   FreeBlock* freeBlocks[kSizeClasses] = {};  // freed pooled blocks by size class
   std::vector<const char*> tags{nullptr};    // the tags of pooled blocks by number
   size_t lastTag = 0;                        // the number of the tag last given

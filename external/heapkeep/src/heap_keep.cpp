@@ -91,39 +91,65 @@ void* AllocPooled(Handler& handler, size_t size, size_t tag) {
 // is no memory.
 LargeHeader* TakeOwnChunk(Handler& handler, size_t size) {
   bool zeroed = false;
-  Chunk* chunk = TakeChunk(zeroed, handler.chunks.size() + handler.ownChunks >= kGrowingChunks);
+  try {
+    handler.own.reserve(handler.own.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  Chunk* chunk = TakeChunk(zeroed, handler.chunks.size() + handler.own.size() >= kGrowingChunks);
   if (chunk == nullptr) return nullptr;
   if (!zeroed) std::memset(chunk, 0, sizeof(LargeHeader) + size);
   auto* header = reinterpret_cast<LargeHeader*>(chunk);
-  header->ownChunk = 1;
+  handler.own.push_back(header);
+  header->ownChunk = handler.own.size();
   return header;
 }
 
+// Gives the block's memory back; the caller has taken it from the C
+// library's set.
 void ReleaseLarge(Handler& handler, LargeHeader* header) {
   if (header->ownChunk == 0) {
     std::free(header);
     return;
   }
-  --handler.ownChunks;
+  // The last block of `own` takes the place of the one released.
+  LargeHeader* last = handler.own.back();
+  handler.own[header->ownChunk - 1] = last;
+  last->ownChunk = header->ownChunk;
+  handler.own.pop_back();
   GiveBackChunk(reinterpret_cast<Chunk*>(header));
 }
 
 void* AllocLarge(Handler& handler, size_t size, const char* tag) {
   const bool ownChunk = size >= kLeastOwnChunk && size <= kChunkBlockBytes;
-  auto* header = ownChunk ? TakeOwnChunk(handler, size)
-                          : static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
-  if (header == nullptr) return nullptr;
-  if (ownChunk) ++handler.ownChunks;
-  try {
-    handler.large.insert(header);
-  } catch (const std::bad_alloc&) {
-    ReleaseLarge(handler, header);
-    return nullptr;
+  LargeHeader* header;
+  if (ownChunk) {
+    header = TakeOwnChunk(handler, size);
+    if (header == nullptr) return nullptr;
+  } else {
+    header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
+    if (header == nullptr) return nullptr;
+    try {
+      handler.large.insert(header);
+    } catch (const std::bad_alloc&) {
+      std::free(header);
+      return nullptr;
+    }
   }
   header->size = size;
   header->tag = tag;
   header->serial = KeptSerial(handler.nextSerial++);
   return DataOf(header);
+}
+
+// The live block with a chunk of its own of the handler whose data start
+// at `block`, or null. Only an address where such a block's data would
+// start, in the chunks' memory, has its header read.
+LargeHeader* OwnBlockOf(const Handler& handler, void* block) {
+  LargeHeader* header = LargeHeaderOf(block);
+  if ((reinterpret_cast<uintptr_t>(header) & (kChunkBytes - 1)) != 0 || !InChunkMemory(header)) return nullptr;
+  const uint64_t place = header->ownChunk;
+  return place != 0 && place <= handler.own.size() && handler.own[place - 1] == header ? header : nullptr;
 }
 
 // The live pooled block whose data starts at `block` in the handler's
@@ -151,11 +177,8 @@ bool HoldsChunk(const Handler& handler, Chunk* chunk) {
 int32_t TrimBlock(int32_t number, void* block, size_t size) {
   Handler* handler = FindHandler(number);
   if (handler == nullptr || block == nullptr) return 0;
-  // Only blocks allocated on their own are in the set; pooled blocks and
-  // inner pointers are not.
-  LargeHeader* header = LargeHeaderOf(block);
-  auto found = handler->large.find(header);
-  if (found == handler->large.end() || header->ownChunk == 0 || size > header->size) return 0;
+  LargeHeader* header = OwnBlockOf(*handler, block);
+  if (header == nullptr || size > header->size) return 0;
   handler->bytes -= header->size - size;
   header->size = size;
   static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -234,10 +257,13 @@ int32_t HeapKeepDLL_BytesFree(int32_t number, void* block, uint32_t, const char*
     handler->bytes -= size;
     return 1;
   }
-  auto found = handler->large.find(LargeHeaderOf(block));
-  if (found == handler->large.end()) return 0;
-  LargeHeader* header = *found;
-  handler->large.erase(found);
+  LargeHeader* header = OwnBlockOf(*handler, block);
+  if (header == nullptr) {
+    auto found = handler->large.find(LargeHeaderOf(block));
+    if (found == handler->large.end()) return 0;
+    header = *found;
+    handler->large.erase(found);
+  }
   --handler->balance;
   handler->bytes -= header->size;
   ReleaseLarge(*handler, header);
@@ -258,7 +284,8 @@ int32_t HeapKeepDLL_RAMusage(int32_t number) {
 int32_t HeapKeepDLL_FreeMemoryHandler(int32_t number) {
   Handler* handler = FindHandler(number);
   if (handler == nullptr) return 0;
-  for (LargeHeader* header : handler->large) ReleaseLarge(*handler, header);
+  for (LargeHeader* header : handler->large) std::free(header);
+  for (LargeHeader* header : handler->own) GiveBackChunk(reinterpret_cast<Chunk*>(header));
   for (Chunk* chunk : handler->chunks) GiveBackChunk(chunk);
   (*g_table)[number - 1].reset();
   return 1;

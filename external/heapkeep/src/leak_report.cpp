@@ -33,9 +33,12 @@ std::vector<LiveBlock> LiveBlocksOf(const Handler& handler) {
       at += SizeClass(SizeOf(header)) * kGranule;
     }
   }
-  for (LargeHeader* header : handler.large)
+  const auto addLarge = [&blocks](LargeHeader* header) {
     blocks.push_back(
         {header->serial, header->size, header->tag, static_cast<const unsigned char*>(DataOf(header))});
+  };
+  for (LargeHeader* header : handler.large) addLarge(header);
+  for (LargeHeader* header : handler.own) addLarge(header);
   std::sort(blocks.begin(), blocks.end(),
             [](const LiveBlock& a, const LiveBlock& b) { return a.serial < b.serial; });
   return blocks;

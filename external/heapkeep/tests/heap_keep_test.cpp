@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <heapkeep/heap_keep.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -205,6 +208,35 @@ TEST_F(HeapKeepManyBlocksTest, CountsFollowEveryBlockAndReleaseBalances) {
     ASSERT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 1);
   EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 0);
   EXPECT_EQ(HeapKeepDLL_RAMusage(handler), 0);
+}
+
+// Blocks of every kind released in a random order, each offered a second
+// time right after: the second release is refused whatever moved meanwhile.
+TEST_F(HeapKeepManyBlocksTest, ReleaseInAnyOrderRefusesEachBlockASecondTime) {
+  std::vector<size_t> order(blocks.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  for (size_t i : order) {
+    ASSERT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 1) << i;
+    ASSERT_EQ(HeapKeepDLL_BytesFree(handler, blocks[i], 0, nullptr), 0) << i;
+  }
+  EXPECT_EQ(HeapKeepDLL_GetBalance(handler), 0);
+  EXPECT_EQ(HeapKeepDLL_RAMusage(handler), 0);
+}
+
+// A small block whose data lie where those of a block with a chunk of its
+// own would start is still released as the small block it is.
+TEST(HeapKeepOwnChunk, SmallBlockAtAnOwnBlocksPlaceIsNotTakenForOne) {
+  const int32_t h = HeapKeepDLL_AllocMemoryHandler(32);
+  void* first = HeapKeepDLL_BytesAlloc(h, 8, 0, nullptr);
+  void* second = HeapKeepDLL_BytesAlloc(h, 8, 0, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ((reinterpret_cast<uintptr_t>(second) - 32) % (16 * 1024), 0u) << "the chunk's second slot";
+  EXPECT_EQ(heapkeep::TrimBlock(h, second, 0), 0);
+  EXPECT_EQ(HeapKeepDLL_BytesFree(h, second, 0, nullptr), 1);
+  EXPECT_EQ(HeapKeepDLL_BytesFree(h, first, 0, nullptr), 1);
+  EXPECT_EQ(HeapKeepDLL_GetBalance(h), 0);
+  EXPECT_EQ(HeapKeepDLL_FreeMemoryHandler(h), 1);
 }
 
 TEST_F(HeapKeepManyBlocksTest, ReusedBlocksComeBackZeroFilled) {
