@@ -6,6 +6,7 @@
 #include "chunk_cache.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -76,11 +77,11 @@ char* MapRegion() {
 
 // For growing handlers, the fresh part of a region is given its pages a step
 // at a time, in one call each, rather than a fault for every page as the
-// chunks are first written. Pages the region had once are not asked for
-// again: a kept region still has them, and one left to the system most
-// likely does too, since it takes them only when short of memory (a page
-// it took is faulted back in when written). Small handlers keep only the
-// pages they write.
+// chunks are first written. A step the region had once is asked for again
+// only when the system took some of its pages back: asking for pages that
+// are there costs a walk over them all, and a region left to the system
+// keeps most of its pages unless memory runs short or the system reclaims
+// idle pages on its own. Small handlers keep only the pages they write.
 constexpr size_t kStepBytes = size_t{256} << 10;
 constexpr size_t kChunksPerStep = kStepBytes / kChunkBytes;
 static_assert(kRegionBytes % kStepBytes == 0);
@@ -92,6 +93,19 @@ void Populate(char* step) {
 #else
   (void)step;
 #endif
+}
+
+// Populates a step the region had once when any of its pages is gone.
+void PopulateMissing(char* step) {
+  static const auto kPageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  unsigned char resident[kStepBytes / 4096];
+  if (kPageBytes < 4096 || mincore(step, kStepBytes, resident) != 0) return;
+  for (size_t page = 0; page < kStepBytes / kPageBytes; ++page) {
+    if ((resident[page] & 1) == 0) {
+      Populate(step);
+      return;
+    }
+  }
 }
 
 bool HasRoom(const Region& region) { return region.freed != nullptr || region.fresh < kChunksPerRegion; }
@@ -109,7 +123,12 @@ Chunk* TakeFrom(Region& region, bool& zeroed, bool growing) {
   }
   zeroed = !region.dirty;
   char* chunk = region.base + kChunkBytes * region.fresh;
-  if (region.fresh % kChunksPerStep == 0 && growing && region.fresh >= region.touched) Populate(chunk);
+  if (region.fresh % kChunksPerStep == 0 && growing) {
+    if (region.fresh >= region.touched)
+      Populate(chunk);
+    else
+      PopulateMissing(chunk);
+  }
   region.touched = std::max(region.touched, ++region.fresh);
   return reinterpret_cast<Chunk*>(chunk);
 }
