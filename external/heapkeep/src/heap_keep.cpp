@@ -91,16 +91,21 @@ void* AllocPooled(Handler& handler, size_t size, size_t tag) {
 // is no memory.
 LargeHeader* TakeOwnChunk(Handler& handler, size_t size) {
   bool zeroed = false;
+  // Its place in `own` first, so that nothing is left to fail once the
+  // chunk is taken.
   try {
-    handler.own.reserve(handler.own.size() + 1);
+    handler.own.push_back(nullptr);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  Chunk* chunk = TakeChunk(zeroed, handler.chunks.size() + handler.own.size() >= kGrowingChunks);
-  if (chunk == nullptr) return nullptr;
+  Chunk* chunk = TakeChunk(zeroed, handler.chunks.size() + handler.own.size() > kGrowingChunks);
+  if (chunk == nullptr) {
+    handler.own.pop_back();
+    return nullptr;
+  }
   if (!zeroed) std::memset(chunk, 0, sizeof(LargeHeader) + size);
   auto* header = reinterpret_cast<LargeHeader*>(chunk);
-  handler.own.push_back(header);
+  handler.own.back() = header;
   header->ownChunk = handler.own.size();
   return header;
 }
