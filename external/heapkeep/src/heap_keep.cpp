@@ -110,8 +110,8 @@ LargeHeader* TakeOwnChunk(Handler& handler, size_t size) {
   return header;
 }
 
-// Gives the block's memory back; the caller has taken it from the C
-// library's set.
+// Gives the block's memory back and drops it from `own`; a block of the C
+// library has been taken from the set by the caller.
 void ReleaseLarge(Handler& handler, LargeHeader* header) {
   if (header->ownChunk == 0) {
     std::free(header);
