@@ -133,6 +133,15 @@ Chunk* TakeFrom(Region& region, bool& zeroed, bool growing) {
   return reinterpret_cast<Chunk*>(chunk);
 }
 
+// The region holding the address, or null.
+Region* RegionOf(const void* address) {
+  auto& regions = Regions();
+  auto* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(address) & ~(uintptr_t{kRegionBytes} - 1));
+  auto at = std::lower_bound(regions.begin(), regions.end(), base,
+                             [](const Region& region, char* address) { return region.base < address; });
+  return at == regions.end() || at->base != base ? nullptr : &*at;
+}
+
 }  // namespace
 
 Chunk* TakeChunk(bool& zeroed, bool growing) {
@@ -153,28 +162,13 @@ Chunk* TakeChunk(bool& zeroed, bool growing) {
   return TakeFrom(*at, zeroed, growing);
 }
 
-namespace {
-
-// The region holding the address, or null.
-Region* RegionOf(const void* address) {
-  auto& regions = Regions();
-  auto* base = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(address) & ~(uintptr_t{kRegionBytes} - 1));
-  auto at = std::lower_bound(regions.begin(), regions.end(), base,
-                             [](const Region& region, char* address) { return region.base < address; });
-  return at == regions.end() || at->base != base ? nullptr : &*at;
-}
-
-}  // namespace
-
 bool InChunkMemory(const void* address) { return RegionOf(address) != nullptr; }
 
 void GiveBackChunk(Chunk* chunk) {
   Region* found = RegionOf(chunk);
   if (found == nullptr) return;
   Region& region = *found;
-  auto& regions = Regions();
-  const auto at = regions.begin() + (found - regions.data());
-  g_firstWithRoom = std::min(g_firstWithRoom, static_cast<size_t>(at - regions.begin()));
+  g_firstWithRoom = std::min(g_firstWithRoom, static_cast<size_t>(found - Regions().data()));
   if (--region.live == 0) {
     // Nothing of the region is in use. Beyond the few kept as they are, the
     // system may take its pages back; until it does they serve the next
