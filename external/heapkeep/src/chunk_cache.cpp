@@ -95,6 +95,24 @@ void Populate(char* step) {
 #endif
 }
 
+// A growing handler's fresh steps are backed by huge pages where the system
+// has them: a large parse spreads its chunks over hundreds of megabytes and
+// reads them all again when it is released, and with small pages nearly
+// every chunk it comes back to costs an address-translation miss. The
+// advice is given a huge page's span at a time, as the handler reaches it,
+// so that handlers that stay small keep only the small pages they write.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+constexpr size_t kChunksPerHugePage = kHugePageBytes / kChunkBytes;
+static_assert(kRegionBytes % kHugePageBytes == 0 && kHugePageBytes % kStepBytes == 0);
+
+void AdviseHugePages(char* span) {
+#ifdef MADV_HUGEPAGE
+  madvise(span, kHugePageBytes, MADV_HUGEPAGE);
+#else
+  (void)span;
+#endif
+}
+
 // Populates a step the region had once when any of its pages is gone.
 void PopulateMissing(char* step) {
   static const auto kPageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -124,10 +142,12 @@ Chunk* TakeFrom(Region& region, bool& zeroed, bool growing) {
   zeroed = !region.dirty;
   char* chunk = region.base + kChunkBytes * region.fresh;
   if (region.fresh % kChunksPerStep == 0 && growing) {
-    if (region.fresh >= region.touched)
+    if (region.fresh >= region.touched) {
+      if (region.fresh % kChunksPerHugePage == 0) AdviseHugePages(chunk);
       Populate(chunk);
-    else
+    } else {
       PopulateMissing(chunk);
+    }
   }
   region.touched = std::max(region.touched, ++region.fresh);
   return reinterpret_cast<Chunk*>(chunk);
